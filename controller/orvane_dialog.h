@@ -1,0 +1,144 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "controller/pending_command.h"
+#include "link/clock.h"
+#include "link/command_exchange.h"
+#include "link/port_info.h"
+#include "link/serial_port.h"
+#include "ui/window.h"
+#include "ui/window_events.h"
+
+namespace orvane {
+
+// Finds the ports offered in the port list, in the order they are listed.
+using PortLister = std::function<std::vector<PortInfo>()>;
+
+// The controller of the main dialog: turns the operator's actions into commands and the
+// unit's replies into panel state. It reaches the screen only through Window, the unit only
+// through the exchange. Its procedures are divided by concern across the controller's files.
+class COrvaneGUIV2Dlg final : public WindowEvents {
+ public:
+  COrvaneGUIV2Dlg(Window& window, SerialDevice& device, Clock& clock, PortLister list_ports);
+  COrvaneGUIV2Dlg(const COrvaneGUIV2Dlg&) = delete;
+  COrvaneGUIV2Dlg& operator=(const COrvaneGUIV2Dlg&) = delete;
+
+  // WindowEvents
+  void OnInitDialog() override;
+  void OnClicked(int control) override;
+  void OnEditChange(int control) override;
+  void OnSelChange(int control) override;
+  void OnTimer(int timer_id) override;
+  void OnKickIdle() override;
+  bool PreTranslateKeyDown(int key) override;
+  void OnCancel() override;
+  void OnMenuCommand(int command) override;
+  std::optional<ControlColours> OnCtlColor(int control) override;
+
+  // ---- Port table and port list (scheduler_session.cpp)
+  void ScanComPorts();
+
+  // ---- Scheduler and session (scheduler_session.cpp)
+  void OnConnectClicked();
+  void ConnectUnit();
+  std::uint8_t ConnectInit();
+  std::uint8_t Disconnect();
+  void FailurePath();
+  void ResetPanel();
+  void OnExit();
+  // Queues `code` unless a command is already queued or running.
+  void QueueCommand(PendingCommand code);
+  std::uint8_t RunPending();
+
+  // ---- The procedure frame (procedure_frame.cpp)
+  // The shape every unit-function procedure shares: the poll timer stopped, busy set, the own
+  // button (0 for none) disabled, `prepare` (which returns the command text, or nothing to
+  // send nothing with result 1), the exchange; a refusal shows "Command is wrong" and enables
+  // the own button again (result 1); no answer enables it again (result 0); any other code goes
+  // to `on_reply`, whose value is the result. `on_end`, if given, runs on every path before the
+  // poll timer is restarted.
+  std::uint8_t RunProcedure(int own_button, const std::function<std::optional<std::string>()>& prepare,
+                            const std::function<std::uint8_t(ReplyCode)>& on_reply,
+                            const std::function<void()>& on_end = {});
+  void StopPollTimer();
+  void StartPollTimer();
+  void SetAppearance(int led_index, int color, int mode, int shape);
+
+  // ---- Unit status and lamp (status_lamp.cpp)
+  std::uint8_t QueryStatus();
+  std::uint8_t QueryLampHours();
+  std::uint8_t QueryVersion();
+  std::uint8_t ClearAlarm();
+  std::uint8_t LampOn();
+  std::uint8_t LampOff();
+  std::uint8_t SendInitCommand();
+  void OnLampOffClicked();
+
+  // ---- Intensity (intensity.cpp)
+  std::uint8_t QueryIntensity();
+  std::uint8_t SetIntensity();
+  std::uint8_t IntensityUp(std::uint8_t target);
+  std::uint8_t IntensityDown(std::uint8_t target);
+  void OnIntensityUpClicked();
+  void OnIntensityDownClicked();
+  void OnIntensitySelChange();
+
+  // ---- Shutter and exposure timer (shutter_exposure.cpp)
+  std::uint8_t OpenShutter();
+  std::uint8_t CloseShutter();
+  std::uint8_t QueryExposure();
+  std::uint8_t SetExposure();
+  std::uint8_t StepExposure(bool up);
+  void StartCountdown(const std::string& text);
+  void OnCountdownTick();
+  void OnExposureUpClicked();
+  void OnExposureDownClicked();
+  void OnExposureTimerClicked();
+  void OnExposureEditChange();
+  void OnExposureEnter();
+  void SetEditState(std::uint8_t state);
+
+  // ---- Collaborators
+  Window& m_window;
+  Clock& m_clock;
+  PortLister m_listPorts;
+  CSerialPort m_port;
+  CommandExchange m_exchange;
+
+  // ---- Port table: row k of the port list is m_ports[k].
+  std::vector<PortInfo> m_ports;
+  int m_nPortCount = 0;
+
+  // ---- Controller state
+  std::uint8_t m_bConnected = 0;
+  std::uint8_t m_bBusy = 0;
+  PendingCommand m_nPendingCommand = PC_NONE;
+  std::uint8_t m_bPolling = 0;
+  std::int32_t m_nCommandArg = 0;
+  std::string m_strPortToOpen;  // empty: no port
+  int m_nPollTimer = 0;
+  std::uint8_t m_bPollTimerOn = 0;
+  int m_nCountdownTimer = 0;
+  std::uint8_t m_bCountdownTimerOn = 0;
+  std::int32_t m_nCountdown = 0;
+  std::uint8_t m_bExposureActive = 0;
+  std::uint8_t m_nIntensityIndex = 0;
+  std::uint8_t m_nEditState = 0;
+  std::uint8_t m_bLampRefreshPending = 0;
+  std::uint8_t m_bLampReady = 0;
+  std::string m_strExposure;
+
+  // A procedure is running; a shutdown asked for meanwhile (from a message pumped inside it)
+  // waits until it has ended, so the port is never closed under a running exchange.
+  bool m_bInProcedure = false;
+  enum class Shutdown { kNone, kCancel, kExit };
+  Shutdown m_pendingShutdown = Shutdown::kNone;
+};
+
+}  // namespace orvane

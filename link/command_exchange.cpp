@@ -1,0 +1,108 @@
+#include "link/command_exchange.h"
+
+#include <cstring>
+
+namespace orvane {
+
+namespace {
+constexpr char kCarriageReturn = '\r';
+constexpr char kLineFeed = '\n';
+// The last position a character may take so that the carriage return and the terminating
+// zero still fit; characters beyond it are dropped, the line still ends at its return.
+constexpr int kLastCharPosition = sizeof(CommandExchange::m_szReply) - 3;
+}  // namespace
+
+void CommandExchange::BuildCommand(const char* text) {
+  std::memset(m_szCommand, 0, sizeof m_szCommand);
+  const std::size_t length = strnlen(text, kMaxCommandLength);
+  std::memcpy(m_szCommand, text, length);
+  m_szCommand[length] = kCarriageReturn;
+}
+
+bool CommandExchange::SendOnce() {
+  m_nReplyCode = RC_NO_RESPONSE;
+  const std::int64_t start = clock_.NowMs();
+  for (const char* p = m_szCommand; *p != '\0'; ++p) {
+    if (!port_.WriteByte(static_cast<std::uint8_t>(*p))) return false;
+    // Checked after the byte, so a command that took too long fails even on its last byte.
+    if (clock_.NowMs() - start >= kSendBudgetMs) return false;
+  }
+  return true;
+}
+
+bool CommandExchange::ReceiveOnce() {
+  const std::int64_t start = clock_.NowMs();
+  int position = 0;
+  for (;;) {
+    const std::int64_t elapsed = clock_.NowMs() - start;
+    if (elapsed > kReceiveWindowMs) return false;
+    std::uint8_t byte = 0;
+    if (port_.ReadByte(byte) != ReadResult::kByte) {
+      // Waiting with a deadline instead of asking the port again at once keeps the processor
+      // idle while the unit thinks; the window still ends just past 500 ms.
+      port_.WaitForInput(static_cast<int>(kReceiveWindowMs + 1 - elapsed));
+      continue;
+    }
+    const char c = static_cast<char>(byte);
+    if (c == kLineFeed) continue;
+    if (c == kCarriageReturn) {
+      m_szReply[position] = kCarriageReturn;
+      m_szReply[position + 1] = '\0';
+      m_nReplyLen = static_cast<std::uint8_t>(position + 1);
+      return true;
+    }
+    if (position <= kLastCharPosition) m_szReply[position++] = c;
+  }
+}
+
+ReplyCode CommandExchange::SendCommand(const char* text) {
+  BuildCommand(text);
+  int attempts_left = kAttempts;
+  State state = State::kSend;
+  while (state != State::kClassify) {
+    if (state == State::kSend) {
+      if (SendOnce()) {
+        state = State::kReceive;
+      } else if (--attempts_left == 0) {
+        return m_nReplyCode;
+      }
+      continue;
+    }
+    if (ReceiveOnce()) {
+      state = State::kClassify;
+      continue;
+    }
+    --attempts_left;
+    if (on_attempt_timeout_) on_attempt_timeout_();
+    if (attempts_left == 0) return m_nReplyCode;
+    state = State::kSend;
+  }
+  ClassifyReply();
+  return m_nReplyCode;
+}
+
+void CommandExchange::ClassifyReply() {
+  m_nReplyCode = RC_UNRECOGNISED;
+  if (m_nReplyLen == 1) {
+    if (m_szReply[0] == kCarriageReturn) m_nReplyCode = RC_ACK;
+  } else if (m_szReply[0] == 'e' && m_szReply[1] == kCarriageReturn) {
+    m_nReplyCode = RC_REFUSED;
+  } else if (m_nReplyLen >= 2) {
+    m_szReply[m_nReplyLen - 1] = '\0';
+    m_nReplyCode = RC_DATA;
+  }
+}
+
+int CommandExchange::ParseNumber() const {
+  const int length = m_nReplyLen - 1;
+  if (length < 1 || length > 4) return kNotANumber;
+  int value = 0;
+  for (int i = 0; i < length; ++i) {
+    const char c = m_szReply[i];
+    if (c < '0' || c > '9') return kNotANumber;
+    value = value * 10 + (c - '0');
+  }
+  return value;
+}
+
+}  // namespace orvane
