@@ -1,0 +1,216 @@
+#include "link/serial_device_posix.h"
+
+#include <fcntl.h>
+#include <grp.h>
+#include <poll.h>
+#include <sys/file.h>
+#include <sys/ioctl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
+#include <cstring>
+#include <thread>
+
+#include "link/system_serial_device.h"
+
+namespace orvane {
+
+namespace {
+
+using Deadline = std::chrono::steady_clock::time_point;
+
+// A write of n bytes gives up after 2 * n + 50 ms; bytes go out one at a time.
+constexpr int kWriteTimeoutMs = 2 * 1 + 50;
+
+struct ErrnoKind {
+  int error;
+  OpenError kind;
+};
+
+constexpr ErrnoKind kOpenErrnoKinds[] = {
+    {ENOENT, OpenError::kNotFound},        {ENODEV, OpenError::kNotFound},
+    {ENXIO, OpenError::kNotFound},         {EBUSY, OpenError::kBusy},
+    {EWOULDBLOCK, OpenError::kBusy},       {EACCES, OpenError::kPermissionDenied},
+    {EPERM, OpenError::kPermissionDenied},
+};
+
+OpenError KindOf(int error) {
+  for (const auto& entry : kOpenErrnoKinds) {
+    if (entry.error == error) return entry.kind;
+  }
+  return OpenError::kOther;
+}
+
+Deadline DeadlineIn(int ms) {
+  return std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+}
+
+// Rounded up, so a wait never ends just short of its deadline and makes the caller ask again.
+int RemainingMs(Deadline deadline) {
+  const auto left = deadline - std::chrono::steady_clock::now();
+  if (left <= Deadline::duration::zero()) return 0;
+  return static_cast<int>(std::chrono::ceil<std::chrono::milliseconds>(left).count());
+}
+
+// Waits for `events` on `fd` until the deadline; returns the events seen, 0 on time-out.
+short PollUntil(int fd, short events, Deadline deadline) {
+  for (;;) {
+    pollfd entry{fd, events, 0};
+    const int ready = ::poll(&entry, 1, RemainingMs(deadline));
+    if (ready > 0) return entry.revents;
+    if (ready == 0 || errno != EINTR) return ready == 0 ? 0 : POLLERR;
+  }
+}
+
+std::string GroupName(gid_t gid) {
+  const group* entry = ::getgrgid(gid);
+  return entry != nullptr ? entry->gr_name : std::to_string(gid);
+}
+
+// Most distributions grant serial ports to a group (dialout, uucp); naming it tells the
+// operator the one thing that fixes the problem.
+std::string PermissionDetail(const std::string& path) {
+  struct stat info {};
+  if (::stat(path.c_str(), &info) != 0) return "permission denied: " + path;
+  const std::string group = GroupName(info.st_gid);
+  constexpr mode_t kGroupReadWrite = S_IRGRP | S_IWGRP;
+  if (info.st_gid != 0 && (info.st_mode & kGroupReadWrite) == kGroupReadWrite) {
+    return "permission denied: " + path + " belongs to group " + group +
+           "; add yourself to it (sudo usermod -aG " + group + " $USER) and log in again";
+  }
+  return "permission denied: " + path + " (group " + group +
+         ") is not open to its group; ask the administrator for access";
+}
+
+std::string DetailFor(OpenError kind, const std::string& path, int error) {
+  switch (kind) {
+    case OpenError::kNotFound:
+      return path + ": no such device";
+    case OpenError::kBusy:
+      return path + " is held by another program";
+    case OpenError::kPermissionDenied:
+      return PermissionDetail(path);
+    case OpenError::kNotSerial:
+      return path + " is not a serial device";
+    case OpenError::kNone:
+    case OpenError::kOther:
+      break;
+  }
+  return path + ": " + std::strerror(error);
+}
+
+}  // namespace
+
+std::unique_ptr<SerialDevice> MakeSystemSerialDevice() {
+  return std::make_unique<PosixSerialDevice>();
+}
+
+OpenError PosixSerialDevice::Open(const std::string& path) {
+  Close();
+  const auto fail = [&](OpenError kind, int error) {
+    last_open_detail_ = DetailFor(kind, path, error);
+    return kind;
+  };
+  // Non-blocking, so that a port waiting for carrier does not hold the open.
+  UniqueFd fd(::open(path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC));
+  if (!fd.Valid()) {
+    const int error = errno;
+    return fail(KindOf(error), error);
+  }
+  termios probe{};
+  if (::tcgetattr(fd.Get(), &probe) != 0) return fail(OpenError::kNotSerial, errno);
+  if (::flock(fd.Get(), LOCK_EX | LOCK_NB) != 0) {
+    const int error = errno;
+    return fail(error == EWOULDBLOCK ? OpenError::kBusy : OpenError::kOther, error);
+  }
+  if (::ioctl(fd.Get(), TIOCEXCL) != 0) return fail(OpenError::kOther, errno);
+  fd_ = std::move(fd);
+  last_open_detail_.clear();
+  return OpenError::kNone;
+}
+
+PosixSerialDevice::~PosixSerialDevice() { Close(); }
+
+void PosixSerialDevice::Close() {
+  // The exclusive flag outlives our descriptor on a pseudo-terminal whose other side stays
+  // open, which would lock out the next open by anyone but root.
+  if (fd_.Valid()) ::ioctl(fd_.Get(), TIOCNXCL);
+  fd_.Reset();
+}
+
+bool PosixSerialDevice::ReadLineSettings() {
+  return fd_.Valid() && ::tcgetattr(fd_.Get(), &settings_) == 0;
+}
+
+bool PosixSerialDevice::WriteLineSettings() {
+  if (!fd_.Valid()) return false;
+  ::cfmakeraw(&settings_);
+  settings_.c_iflag &= ~(IXON | IXOFF | IXANY | INPCK);
+  settings_.c_cflag &= ~(CSIZE | PARENB | CSTOPB | CRTSCTS);
+  settings_.c_cflag |= CS8 | CLOCAL | CREAD;
+  if (::cfsetispeed(&settings_, B9600) != 0 || ::cfsetospeed(&settings_, B9600) != 0) {
+    return false;
+  }
+  if (::tcsetattr(fd_.Get(), TCSANOW, &settings_) != 0) return false;
+  // The unit expects both modem lines off. Pseudo-terminals have none and say so.
+  int lines = TIOCM_DTR | TIOCM_RTS;
+  if (::ioctl(fd_.Get(), TIOCMBIC, &lines) != 0 && errno != ENOTTY && errno != EINVAL) {
+    return false;
+  }
+  return true;
+}
+
+bool PosixSerialDevice::ReadTimeouts() {
+  return fd_.Valid() && ::tcgetattr(fd_.Get(), &settings_) == 0;
+}
+
+bool PosixSerialDevice::WriteTimeouts() {
+  if (!fd_.Valid()) return false;
+  // With O_NONBLOCK a read returns at once whatever these say; they are set so that the
+  // line behaves the same should the flag ever be dropped.
+  settings_.c_cc[VMIN] = 0;
+  settings_.c_cc[VTIME] = 0;
+  return ::tcsetattr(fd_.Get(), TCSANOW, &settings_) == 0;
+}
+
+void PosixSerialDevice::Purge() {
+  if (fd_.Valid()) ::tcflush(fd_.Get(), TCIOFLUSH);
+}
+
+bool PosixSerialDevice::WriteByte(std::uint8_t byte) {
+  if (!fd_.Valid()) return false;
+  const Deadline deadline = DeadlineIn(kWriteTimeoutMs);
+  for (;;) {
+    const ssize_t written = ::write(fd_.Get(), &byte, 1);
+    if (written == 1) return true;
+    if (written < 0 && errno == EINTR) continue;
+    if (written == 0 || errno != EAGAIN) return false;
+    const short events = PollUntil(fd_.Get(), POLLOUT, deadline);
+    if ((events & POLLOUT) == 0) return false;
+  }
+}
+
+ReadResult PosixSerialDevice::ReadByte(std::uint8_t& byte) {
+  if (!fd_.Valid()) return ReadResult::kFailed;
+  for (;;) {
+    const ssize_t count = ::read(fd_.Get(), &byte, 1);
+    if (count == 1) return ReadResult::kByte;
+    if (count < 0 && errno == EINTR) continue;
+    if (count < 0 && errno == EAGAIN) return ReadResult::kNothing;
+    // End of file on a terminal means it hung up; EIO means the device went away.
+    return ReadResult::kFailed;
+  }
+}
+
+void PosixSerialDevice::WaitForInput(int timeout_ms) {
+  const Deadline deadline = DeadlineIn(timeout_ms > 0 ? timeout_ms : 0);
+  // A hung-up device reports itself readable for ever; the caller has just read nothing
+  // from it, so returning would only make it ask again at once.
+  constexpr short kGone = POLLHUP | POLLERR | POLLNVAL;
+  if (fd_.Valid() && (PollUntil(fd_.Get(), POLLIN, deadline) & kGone) == 0) return;
+  std::this_thread::sleep_until(deadline);
+}
+
+}  // namespace orvane

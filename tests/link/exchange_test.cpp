@@ -1,0 +1,195 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "link/command_exchange.h"
+#include "tests/link/fake_link.h"
+
+namespace orvane::test {
+namespace {
+
+using namespace std::string_literals;
+
+struct ExchangeCase {
+  std::string name;
+  std::function<void(FakeLink&)> arrange;
+  std::vector<std::string> before;  // sent first, their results not checked
+  std::string command;
+  ReplyCode code;
+  std::string text;  // the reply text of a DATA line, zero bytes included
+  int sends;         // how often the unit saw the command
+  int attempt_timeouts;
+};
+
+// Test names show the case, not its bytes.
+void PrintTo(const ExchangeCase& c, std::ostream* os) { *os << c.name; }
+
+std::string Digits(std::size_t count) {
+  std::string digits;
+  for (std::size_t i = 0; i < count; ++i) digits += static_cast<char>('0' + i % 10);
+  return digits;
+}
+
+// On the fake, a byte takes 1 ms both ways: "bb" and its carriage return are on the wire 3 ms
+// after the send starts, and a one-byte reply delayed by d ms completes d + 1 ms into the
+// receive window.
+// clang-format off
+const ExchangeCase kExchangeCases[] = {
+    {"SilentUnitGetsFiveSends",
+     [](FakeLink& f) { f.line.Faults().silent = true; }, {}, "uu", RC_NO_RESPONSE, "", 5, 5},
+    {"ReplyAt500MsIsInTime",
+     [](FakeLink& f) { f.line.Faults().delay_ms = 499; }, {}, "bb", RC_ACK, "", 1, 0},
+    {"ReplyAt501MsIsReadAfterTheRepeat",
+     [](FakeLink& f) { f.line.Faults().delay_ms = 500; }, {}, "bb", RC_ACK, "", 2, 1},
+    {"ReplyInTwoPartsWithinTheWindow",
+     [](FakeLink& f) {
+       f.model.SetAnswer("uu", "1234");
+       f.line.Faults().split_ms = 100;
+     },
+     {}, "uu", RC_DATA, "1234", 1, 0},
+    {"ReplySplitAcrossTheTimeoutKeepsOnlyBytesAfterTheRepeat",
+     [](FakeLink& f) {
+       f.model.SetAnswer("uu", "1234");
+       f.line.Faults().split_ms = 600;
+     },
+     {}, "uu", RC_DATA, "34", 2, 1},
+    {"LateReplyIsReadAsTheNextCommandsReply",
+     [](FakeLink& f) {
+       f.model.SetAnswer("uu", "77");
+       f.line.Faults().delay_ms = 2600;
+     },
+     {"uu"}, "bb", RC_DATA, "77", 1, 0},
+    {"LineFeedsBetweenDigitsAreDropped",
+     [](FakeLink& f) {
+       f.model.SetAnswer("uu", "12");
+       f.line.Faults().line_feeds = true;
+     },
+     {}, "uu", RC_DATA, "12", 1, 0},
+    {"LineFeedBeforeBareReturnIsAck",
+     [](FakeLink& f) { f.line.Faults().line_feeds = true; }, {}, "bb", RC_ACK, "", 1, 0},
+    {"NulAndControlBytesBelongToTheLine",
+     [](FakeLink& f) { f.line.Faults().noise = true; }, {}, "bb", RC_DATA, std::string(kNoise), 1,
+     0},
+    {"LongLineKeepsFirst147CharactersAndEndsAtReturn",
+     [](FakeLink& f) { f.model.SetAnswer("uu", Digits(300)); }, {}, "uu", RC_DATA, Digits(147), 1,
+     0},
+    {"WriteFailuresGiveFiveFailedSendsWithoutWaiting",
+     [](FakeLink& f) { f.device.fail_writes = true; }, {}, "uu", RC_NO_RESPONSE, "", 0, 0},
+    {"HungUpDeviceSendsNothing",
+     [](FakeLink& f) { f.device.hung_up = true; }, {}, "uu", RC_NO_RESPONSE, "", 0, 0},
+    {"HangUpWhileWaitingEndsWithoutFurtherWindows",
+     [](FakeLink& f) {
+       f.line.Faults().silent = true;
+       f.exchange.SetAttemptTimeoutListener([&f] {
+         ++f.attempt_timeouts;
+         f.device.hung_up = true;
+       });
+     },
+     {}, "uu", RC_NO_RESPONSE, "", 1, 1},
+};
+// clang-format on
+
+class ExchangeTest : public ::testing::TestWithParam<ExchangeCase> {};
+
+TEST_P(ExchangeTest, EndsWithTheExpectedReply) {
+  const ExchangeCase& c = GetParam();
+  FakeLink f;
+  ASSERT_TRUE(f.Connect());
+  c.arrange(f);
+  for (const auto& command : c.before) f.exchange.SendCommand(command.c_str());
+  f.line.ClearCommands();
+  f.attempt_timeouts = 0;
+
+  const ReplyCode code = f.exchange.SendCommand(c.command.c_str());
+
+  EXPECT_EQ(code, c.code);
+  EXPECT_EQ(f.exchange.m_nReplyCode, c.code);
+  if (c.code == RC_DATA) {
+    EXPECT_EQ(f.LastLine(), c.text);
+  }
+  const auto& seen = f.line.Commands();
+  EXPECT_EQ(std::count(seen.begin(), seen.end(), c.command), c.sends);
+  EXPECT_EQ(f.attempt_timeouts, c.attempt_timeouts);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, ExchangeTest, ::testing::ValuesIn(kExchangeCases),
+                         [](const auto& info) { return info.param.name; });
+
+struct ClassifyCase {
+  std::string reply;  // the line's text, without its carriage return
+  ReplyCode code;
+};
+
+TEST(ClassifyReplyTest, OnlyBareReturnAndLoneLowercaseEAreNotData) {
+  const ClassifyCase cases[] = {
+      {"", RC_ACK},    {"e", RC_REFUSED}, {"E", RC_DATA},   {"e5", RC_DATA},
+      {"ee", RC_DATA}, {" e", RC_DATA},   {"\0"s, RC_DATA}, {"0", RC_DATA},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::PrintToString(c.reply));
+    FakeLink f;
+    ASSERT_TRUE(f.Connect());
+    f.model.SetAnswer("uu", c.reply);
+    EXPECT_EQ(f.exchange.SendCommand("uu"), c.code);
+    if (c.code == RC_DATA) {
+      EXPECT_EQ(f.LastLine(), c.reply);
+    }
+  }
+}
+
+TEST(ClassifyReplyTest, DataTextIsZeroTerminatedWithoutItsReturn) {
+  FakeLink f;
+  ASSERT_TRUE(f.Connect());
+  f.model.SetAnswer("uu", "4321");
+  ASSERT_EQ(f.exchange.SendCommand("uu"), RC_DATA);
+  EXPECT_STREQ(f.exchange.ReplyText(), "4321");
+  EXPECT_EQ(f.exchange.m_nReplyLen, 5);
+}
+
+struct ParseCase {
+  std::string reply;
+  int value;
+};
+
+TEST(ParseNumberTest, ReadsOneToFourDigitsOnly) {
+  constexpr int kBad = CommandExchange::kNotANumber;
+  const ParseCase cases[] = {
+      {"0", 0},        {"9999", 9999}, {"0125", 125},  {"0000", 0},   {"12345", kBad},
+      {"99999", kBad}, {"-1", kBad},   {"1.5", kBad},  {" 12", kBad}, {"12 ", kBad},
+      {"1a", kBad},    {"+1", kBad},   {"1\0"s, kBad}, {"", kBad},    {"e", kBad},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::PrintToString(c.reply));
+    FakeLink f;
+    ASSERT_TRUE(f.Connect());
+    f.model.SetAnswer("uu", c.reply);
+    f.exchange.SendCommand("uu");
+    EXPECT_EQ(f.exchange.ParseNumber(), c.value);
+  }
+}
+
+TEST(BuildCommandTest, CommandIsItsTextAReturnAndZeros) {
+  FakeLink f;
+  ASSERT_TRUE(f.Connect());
+  f.exchange.SendCommand("c0125");
+  std::string expected = "c0125\r";
+  expected.resize(sizeof f.exchange.m_szCommand, '\0');
+  EXPECT_EQ(std::string(f.exchange.m_szCommand, sizeof f.exchange.m_szCommand), expected);
+  EXPECT_EQ(f.line.Commands().back(), "c0125");
+}
+
+TEST(BuildCommandTest, TextBeyond47CharactersIsCut) {
+  FakeLink f;
+  ASSERT_TRUE(f.Connect());
+  const std::string text = Digits(50);
+  f.exchange.SendCommand(text.c_str());
+  EXPECT_EQ(f.line.Commands().back(), text.substr(0, CommandExchange::kMaxCommandLength));
+  EXPECT_EQ(f.exchange.m_szCommand[CommandExchange::kMaxCommandLength], '\r');
+}
+
+}  // namespace
+}  // namespace orvane::test

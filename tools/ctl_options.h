@@ -1,0 +1,26 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace orvane {
+
+enum class CtlAction { kHelp, kPorts, kSend, kStatus };
+
+struct CtlOptions {
+  CtlAction action = CtlAction::kHelp;
+  std::string port;
+  std::vector<std::string> commands;  // for kSend, in the order given
+};
+
+struct ParsedCtlArgs {
+  CtlOptions options;
+  std::string usage_error;  // empty when the command line is usable
+};
+
+// args are the arguments after the program name.
+ParsedCtlArgs ParseCtlArgs(const std::vector<std::string>& args);
+
+extern const char kCtlHelp[];
+
+}  // namespace orvane

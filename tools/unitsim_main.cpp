@@ -1,0 +1,24 @@
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "sim/pty_host.h"
+#include "sim/unit_line.h"
+#include "sim/unit_model.h"
+#include "sim/unitsim_options.h"
+
+int main(int argc, char** argv) {
+  orvane::UnitModel model;
+  orvane::UnitLine line(model);
+  const std::vector<std::string> args(argv + 1, argv + argc);
+  const orvane::UnitsimStart start = orvane::ParseUnitsimArgs(args, model, line.Faults());
+  if (!start.error.empty()) {
+    std::fprintf(stderr, "orvane-unitsim: %s (see --help)\n", start.error.c_str());
+    return orvane::kExitUsage;
+  }
+  if (start.help) {
+    std::fwrite(orvane::kUnitsimUsage.data(), 1, orvane::kUnitsimUsage.size(), stdout);
+    return orvane::kExitOk;
+  }
+  return orvane::RunPtyHost(model, line, start.host);
+}
