@@ -1,7 +1,34 @@
-// STUB: to be replaced by the scheduler/session owner.
 #include "controller/orvane_dialog.h"
 
+#include <string>
+#include <utility>
+
+#include "controller/click_table.h"
+#include "controller/intensity_levels.h"
+#include "ui/control_ids.h"
+
 namespace orvane {
+
+namespace {
+
+// The clicks that do more than queue a command.
+using ClickHandler = void (COrvaneGUIV2Dlg::*)();
+struct OwnClickHandler {
+  int control;
+  ClickHandler handler;
+};
+
+constexpr OwnClickHandler kOwnClickHandlers[] = {
+    {IDC_CONNECT, &COrvaneGUIV2Dlg::OnConnectClicked},
+    {IDC_LAMP_OFF, &COrvaneGUIV2Dlg::OnLampOffClicked},
+    {IDC_INTENSITY_UP, &COrvaneGUIV2Dlg::OnIntensityUpClicked},
+    {IDC_INTENSITY_DOWN, &COrvaneGUIV2Dlg::OnIntensityDownClicked},
+    {IDC_EXPOSURE_UP, &COrvaneGUIV2Dlg::OnExposureUpClicked},
+    {IDC_EXPOSURE_DOWN, &COrvaneGUIV2Dlg::OnExposureDownClicked},
+    {IDC_EXPOSURE_TIMER, &COrvaneGUIV2Dlg::OnExposureTimerClicked},
+};
+
+}  // namespace
 
 COrvaneGUIV2Dlg::COrvaneGUIV2Dlg(Window& window, SerialDevice& device, Clock& clock,
                                  PortLister list_ports)
@@ -9,44 +36,63 @@ COrvaneGUIV2Dlg::COrvaneGUIV2Dlg(Window& window, SerialDevice& device, Clock& cl
       m_clock(clock),
       m_listPorts(std::move(list_ports)),
       m_port(device, window),
-      m_exchange(m_port, clock) {}
-
-void COrvaneGUIV2Dlg::OnInitDialog() {}
-void COrvaneGUIV2Dlg::OnClicked(int) {}
-void COrvaneGUIV2Dlg::OnEditChange(int) {}
-void COrvaneGUIV2Dlg::OnSelChange(int) {}
-void COrvaneGUIV2Dlg::OnTimer(int) {}
-void COrvaneGUIV2Dlg::OnKickIdle() {}
-bool COrvaneGUIV2Dlg::PreTranslateKeyDown(int) { return false; }
-void COrvaneGUIV2Dlg::OnCancel() {}
-void COrvaneGUIV2Dlg::OnMenuCommand(int) {}
-
-void COrvaneGUIV2Dlg::ScanComPorts() {}
-void COrvaneGUIV2Dlg::OnConnectClicked() {}
-void COrvaneGUIV2Dlg::ConnectUnit() {}
-std::uint8_t COrvaneGUIV2Dlg::ConnectInit() { return 1; }
-std::uint8_t COrvaneGUIV2Dlg::Disconnect() { return 1; }
-void COrvaneGUIV2Dlg::FailurePath() {}
-void COrvaneGUIV2Dlg::ResetPanel() {}
-void COrvaneGUIV2Dlg::OnExit() {}
-void COrvaneGUIV2Dlg::QueueCommand(PendingCommand) {}
-std::uint8_t COrvaneGUIV2Dlg::RunPending() { return 1; }
-std::uint8_t COrvaneGUIV2Dlg::RunProcedure(int, const std::function<std::optional<std::string>()>&,
-                                           const std::function<std::uint8_t(ReplyCode)>&,
-                                           const std::function<void()>&) {
-  return 1;
+      m_exchange(m_port, clock) {
+  // No tick is handled while an exchange waits, so the countdown takes the lost half
+  // second off itself for every attempt that timed out.
+  m_exchange.SetAttemptTimeoutListener([this] {
+    if (m_bCountdownTimerOn) m_nCountdown -= 5;
+  });
 }
-void COrvaneGUIV2Dlg::StopPollTimer() {}
-void COrvaneGUIV2Dlg::StartPollTimer() {}
-void COrvaneGUIV2Dlg::SetAppearance(int, int, int, int) {}
 
-std::uint8_t COrvaneGUIV2Dlg::QueryStatus() { return 1; }
-std::uint8_t COrvaneGUIV2Dlg::QueryLampHours() { return 1; }
-std::uint8_t COrvaneGUIV2Dlg::QueryVersion() { return 1; }
-std::uint8_t COrvaneGUIV2Dlg::ClearAlarm() { return 1; }
-std::uint8_t COrvaneGUIV2Dlg::LampOn() { return 1; }
-std::uint8_t COrvaneGUIV2Dlg::LampOff() { return 1; }
-std::uint8_t COrvaneGUIV2Dlg::SendInitCommand() { return 1; }
-void COrvaneGUIV2Dlg::OnLampOffClicked() {}
+void COrvaneGUIV2Dlg::OnInitDialog() {
+  // Inserted at fixed rows, so row i is level i whatever order the list sorts into.
+  for (int i = 0; i < kIntensityLevelCount; ++i) {
+    m_window.ComboInsertString(IDC_INTENSITY_LIST, i, std::string(kIntensityLevels[i].list_text));
+  }
+  ScanComPorts();
+  ResetPanel();
+  m_window.EnableControl(IDC_DISCONNECT, false);
+  m_window.EnableControl(IDC_CONNECT, true);
+}
+
+void COrvaneGUIV2Dlg::OnClicked(int control) {
+  for (const OwnClickHandler& own : kOwnClickHandlers) {
+    if (own.control == control) {
+      (this->*own.handler)();
+      return;
+    }
+  }
+  const QueuingClick* click = FindQueuingClick(control);
+  if (click == nullptr || (click->blocked_by_exposure && m_bExposureActive)) return;
+  QueueCommand(click->code);
+}
+
+void COrvaneGUIV2Dlg::OnEditChange(int control) {
+  if (control == IDC_EXPOSURE_EDIT) OnExposureEditChange();
+}
+
+void COrvaneGUIV2Dlg::OnSelChange(int control) {
+  if (control == IDC_INTENSITY_LIST) OnIntensitySelChange();
+}
+
+void COrvaneGUIV2Dlg::OnTimer(int timer_id) {
+  if (timer_id == kPollTimerId) {
+    OnPollTick();
+  } else if (timer_id == kCountdownTimerId) {
+    OnCountdownTick();
+  }
+}
+
+bool COrvaneGUIV2Dlg::PreTranslateKeyDown(int key) {
+  if (key != kKeyReturn || m_window.FocusedControl() != IDC_EXPOSURE_EDIT || m_bExposureActive) {
+    return false;
+  }
+  OnExposureEnter();
+  return true;
+}
+
+void COrvaneGUIV2Dlg::OnMenuCommand(int command) {
+  if (command == ID_MENU_EXIT) OnExit();
+}
 
 }  // namespace orvane

@@ -41,19 +41,21 @@ class COrvaneGUIV2Dlg final : public WindowEvents {
   void OnMenuCommand(int command) override;
   std::optional<ControlColours> OnCtlColor(int control) override;
 
-  // ---- Port table and port list (scheduler_session.cpp)
+  // ---- Port table and port list (session.cpp)
   void ScanComPorts();
 
-  // ---- Scheduler and session (scheduler_session.cpp)
+  // ---- Session (session.cpp)
   void OnConnectClicked();
   void ConnectUnit();
   std::uint8_t ConnectInit();
   std::uint8_t Disconnect();
   void FailurePath();
   void ResetPanel();
-  void OnExit();
+
+  // ---- Scheduler (scheduler.cpp)
   // Queues `code` unless a command is already queued or running.
   void QueueCommand(PendingCommand code);
+  void OnPollTick();
   std::uint8_t RunPending();
 
   // ---- The procedure frame (procedure_frame.cpp)
@@ -63,12 +65,15 @@ class COrvaneGUIV2Dlg final : public WindowEvents {
   // the own button again (result 1); no answer enables it again (result 0); any other code goes
   // to `on_reply`, whose value is the result. `on_end`, if given, runs on every path before the
   // poll timer is restarted.
-  std::uint8_t RunProcedure(int own_button, const std::function<std::optional<std::string>()>& prepare,
+  std::uint8_t RunProcedure(int own_button,
+                            const std::function<std::optional<std::string>()>& prepare,
                             const std::function<std::uint8_t(ReplyCode)>& on_reply,
                             const std::function<void()>& on_end = {});
   void StopPollTimer();
   void StartPollTimer();
   void SetAppearance(int led_index, int color, int mode, int shape);
+  // The box every procedure shows when the unit refuses its command.
+  void ShowCommandWrong();
 
   // ---- Unit status and lamp (status_lamp.cpp)
   std::uint8_t QueryStatus();
@@ -79,6 +84,12 @@ class COrvaneGUIV2Dlg final : public WindowEvents {
   std::uint8_t LampOff();
   std::uint8_t SendInitCommand();
   void OnLampOffClicked();
+  // Shows an answered status value; 0 when the lamp-hours query it led to went unanswered.
+  std::uint8_t ShowStatus(int status);
+  void ApplyLampButtons(int status);
+  void ApplyShutterButtons(int status);
+  // Lets a running exposure countdown tick while a status query holds the thread.
+  void PumpWhileCounting();
 
   // ---- Intensity (intensity.cpp)
   std::uint8_t QueryIntensity();
@@ -113,7 +124,6 @@ class COrvaneGUIV2Dlg final : public WindowEvents {
 
   // ---- Port table: row k of the port list is m_ports[k].
   std::vector<PortInfo> m_ports;
-  int m_nPortCount = 0;
 
   // ---- Controller state
   std::uint8_t m_bConnected = 0;
@@ -139,6 +149,13 @@ class COrvaneGUIV2Dlg final : public WindowEvents {
   bool m_bInProcedure = false;
   enum class Shutdown { kNone, kCancel, kExit };
   Shutdown m_pendingShutdown = Shutdown::kNone;
+
+  // ---- Ending the application (shutdown.cpp)
+  void OnExit();
+  // Ends the application now, or once the running procedure has ended.
+  void RequestShutdown(Shutdown kind);
+  void PerformShutdown(Shutdown kind);
+  void RunDeferredShutdown();
 };
 
 }  // namespace orvane

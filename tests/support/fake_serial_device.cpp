@@ -32,6 +32,7 @@ OpenError FakeSerialDevice::Open(const std::string& path) {
 
 void FakeSerialDevice::Close() {
   open_ = false;
+  command_.clear();
   open_name_.clear();
   received_.clear();
 }
@@ -49,7 +50,17 @@ bool FakeSerialDevice::WriteByte(std::uint8_t byte) {
   }
   if (hung_up || fail_writes) return false;
   clock_.Advance(kByteTimeMs);
+  if (byte != '\r') {
+    command_.push_back(static_cast<char>(byte));
+    line_.Receive(byte, clock_.NowMs());
+    return true;
+  }
+  // The line answers with the faults in force when the carriage return arrives.
+  const bool was_silent = line_.Faults().silent;
+  if (unanswered.contains(command_)) line_.Faults().silent = true;
   line_.Receive(byte, clock_.NowMs());
+  line_.Faults().silent = was_silent;
+  command_.clear();
   return true;
 }
 

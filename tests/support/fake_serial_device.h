@@ -34,6 +34,9 @@ class FakeSerialDevice final : public SerialDevice {
   bool fail_writes = false;
   // The device went away: writes and reads fail, waiting waits out its time-out.
   bool hung_up = false;
+  // Commands the unit hears (they are recorded) but never answers, while it answers the rest:
+  // a unit that hangs at one step of a sequence.
+  std::set<std::string> unanswered;
 
   bool IsOpen() const { return open_; }
   const std::string& OpenName() const { return open_name_; }
@@ -62,6 +65,7 @@ class FakeSerialDevice final : public SerialDevice {
   std::set<std::string> ports_;
   std::set<std::string> busy_;
   std::deque<std::uint8_t> received_;
+  std::string command_;  // the command line being written, for `unanswered`
   bool open_ = false;
   std::string open_name_;
   std::string last_detail_;

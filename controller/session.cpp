@@ -1,0 +1,144 @@
+#include <cstdint>
+
+#include "controller/orvane_dialog.h"
+#include "link/command_set.h"
+#include "ui/control_ids.h"
+#include "ui/led_slots.h"
+
+namespace orvane {
+
+namespace {
+
+struct ControlState {
+  int control;
+  bool enabled;
+};
+
+// What the post-connect initialisation opens up, in this order. The lamp, shutter, alarm and
+// lamp-hours controls are not here: the first status reply sets them from the unit's state.
+constexpr ControlState kSessionControls[] = {
+    {IDC_STATUS_GET, true},     {IDC_INTENSITY_SET, false}, {IDC_INTENSITY_GET, true},
+    {IDC_EXPOSURE_GET, true},   {IDC_EXPOSURE_SET, false},  {IDC_VERSION_GET, true},
+    {IDC_INTENSITY_UP, true},   {IDC_INTENSITY_DOWN, true}, {IDC_EXPOSURE_UP, true},
+    {IDC_EXPOSURE_DOWN, true},  {IDC_EXPOSURE_EDIT, true},  {IDC_VERSION_EDIT, true},
+    {IDC_INTENSITY_LIST, true}, {IDC_EXPOSURE_TIMER, true},
+};
+
+constexpr const char* kNoResponseOnConnect =
+    "No response from Unit. Check connections and/or COM port.\r\n"
+    " Then reconnect after closing this window.";
+
+}  // namespace
+
+void COrvaneGUIV2Dlg::ScanComPorts() {
+  m_window.ComboResetContent(IDC_PORT_LIST);
+  m_ports = m_listPorts();
+  for (const PortInfo& port : m_ports) m_window.ComboAddString(IDC_PORT_LIST, port.path);
+  if (!m_ports.empty()) m_window.ComboSetCurSel(IDC_PORT_LIST, 0);
+}
+
+void COrvaneGUIV2Dlg::OnConnectClicked() {
+  const int row = m_window.ComboGetCurSel(IDC_PORT_LIST);
+  const bool listed = row >= 0 && row < static_cast<int>(m_ports.size());
+  m_strPortToOpen = listed ? m_ports[row].path : std::string();
+  m_nPendingCommand = PC_CONNECT;
+  m_bLampRefreshPending = 1;
+  ConnectUnit();
+}
+
+void COrvaneGUIV2Dlg::ConnectUnit() {
+  // Each step closes the port itself when it fails; the settings steps may already have
+  // told the operator why.
+  if (!m_port.OpenPort(m_strPortToOpen) || !m_port.ApplySettings() || !m_port.ApplyTimeouts()) {
+    m_bConnected = 0;
+    m_window.ShowMessage("Connot open selected COM, try again", "Error", MsgButtons::kOk,
+                         MsgIcon::kWarning);
+    return;
+  }
+  m_port.Purge();
+  switch (m_exchange.SendCommand(kCmdStartSession.data())) {
+    case RC_ACK:
+      m_nPendingCommand = PC_CONNECT_INIT;
+      m_bBusy = 1;
+      m_bLampRefreshPending = 1;
+      m_window.EnableControl(IDC_CONNECT, false);
+      m_window.EnableControl(IDC_DISCONNECT, true);
+      m_bConnected = 1;
+      return;
+    case RC_REFUSED:
+      // The unit is there but will not start a session; the port is left open and the next
+      // Connect reopens it.
+      m_bConnected = 0;
+      m_window.ShowMessage("Command is wrong", "Error", MsgButtons::kOk, MsgIcon::kWarning);
+      return;
+    default:
+      m_port.ClosePort();
+      m_bConnected = 0;
+      m_window.ShowMessage(kNoResponseOnConnect, "Error", MsgButtons::kOk, MsgIcon::kWarning);
+      return;
+  }
+}
+
+std::uint8_t COrvaneGUIV2Dlg::ConnectInit() {
+  if (!SendInitCommand()) return 0;
+  if (!QueryStatus()) return 0;
+  // The three queries run whatever the one before returned; one loss is enough.
+  std::uint8_t result = 1;
+  if (!QueryIntensity()) result = 0;
+  if (!QueryExposure()) result = 0;
+  if (!QueryVersion()) result = 0;
+  for (const ControlState& state : kSessionControls) {
+    m_window.EnableControl(state.control, state.enabled);
+  }
+  m_window.SetChecked(IDC_EXPOSURE_TIMER, true);
+  m_window.EnableControl(IDC_ACTIVE_LABEL, true);
+  m_bPolling = 1;
+  // Started afresh although the last query left it running, so the first poll comes a full
+  // period after the initialisation.
+  m_window.StartTimer(kPollTimerId, kPollTimerMs);
+  m_nPollTimer = kPollTimerId;
+  m_bPollTimerOn = 1;
+  return result;
+}
+
+std::uint8_t COrvaneGUIV2Dlg::Disconnect() {
+  switch (m_exchange.SendCommand(kCmdEndSession.data())) {
+    case RC_ACK:
+      if (!QueryStatus()) return 0;
+      ResetPanel();
+      if (m_port.m_bPortOpen) m_port.ClosePort();
+      m_window.EnableControl(IDC_DISCONNECT, false);
+      m_window.EnableControl(IDC_CONNECT, true);
+      m_bConnected = 0;
+      return 1;
+    case RC_REFUSED:
+      m_window.ShowMessage("Command is Wrong", "Information", MsgButtons::kOk, MsgIcon::kNone);
+      return 1;
+    case RC_NO_RESPONSE:
+      return 0;
+    default:
+      return 1;
+  }
+}
+
+void COrvaneGUIV2Dlg::FailurePath() {
+  // Cleared before the box, whose own loop lets poll ticks through.
+  m_bPolling = 0;
+  m_window.ShowMessage("No responds from the unit", "Information", MsgButtons::kOk, MsgIcon::kNone);
+  ResetPanel();
+  if (m_port.m_bPortOpen) m_port.ClosePort();
+  m_window.EnableControl(IDC_DISCONNECT, false);
+  m_window.EnableControl(IDC_CONNECT, true);
+  m_bConnected = 0;
+}
+
+void COrvaneGUIV2Dlg::ResetPanel() {
+  for (int led = 0; led < kLedCount; ++led) SetAppearance(led, LED_GREEN, LED_GREY, LED_ROUND);
+  m_window.EnableControl(IDC_EXPOSURE_TIMER, false);
+  m_window.EnableControl(IDC_ACTIVE_LABEL, false);
+  for (const int button : kCommandButtons) m_window.EnableControl(button, false);
+  for (const int edit : kEditBoxes) m_window.EnableControl(edit, false);
+  m_window.EnableControl(IDC_INTENSITY_LIST, false);
+}
+
+}  // namespace orvane

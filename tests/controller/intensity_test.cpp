@@ -1,0 +1,187 @@
+#include <gtest/gtest.h>
+
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "tests/support/panel_fixture.h"
+#include "ui/control_ids.h"
+
+namespace orvane::test {
+namespace {
+
+constexpr int kNoSelection = -1;
+
+class IntensityTest : public ::testing::Test {
+ protected:
+  // A session with the unit at `level`.
+  void ConnectAt(int level) {
+    f.unit.Answer("i" + std::to_string(level), f.clock.NowMs());
+    ASSERT_TRUE(f.Connect());
+    ASSERT_EQ(f.dlg.m_nIntensityIndex, level);
+    f.ClearCommands();
+  }
+  int Selection() { return f.window.ComboGetCurSel(IDC_INTENSITY_LIST); }
+  void Pick(int row) {
+    f.window.SelectRow(IDC_INTENSITY_LIST, row);
+    f.window.Settle();
+  }
+  void Press(int button) {
+    f.window.Click(button);
+    f.window.Settle();
+  }
+  void ExpectBox(const std::string& text, const std::string& caption, MsgIcon icon) {
+    ASSERT_NE(f.LastBox(), nullptr);
+    EXPECT_EQ(f.LastBox()->text, text);
+    EXPECT_EQ(f.LastBox()->caption, caption);
+    EXPECT_EQ(f.LastBox()->icon, icon);
+  }
+
+  PanelFixture f;
+};
+
+struct QueryCase {
+  const char* reply;
+  int selection;
+  int index;
+  bool set_enabled;
+  const char* box;  // nullptr: none
+};
+
+void PrintTo(const QueryCase& c, std::ostream* os) { *os << '"' << c.reply << '"'; }
+
+// The unit is at 12% and the operator has picked 0% without setting it.
+constexpr QueryCase kQueryCases[] = {
+    {"3", 3, 3, false, nullptr},
+    {"5", 0, 1, true, nullptr},
+    {"e", 0, 1, true, "Command is wrong"},
+};
+
+class IntensityQueryTest : public IntensityTest, public ::testing::WithParamInterface<QueryCase> {};
+
+TEST_P(IntensityQueryTest, ShowsOnlyLevelsOfTheList) {
+  const QueryCase& c = GetParam();
+  ConnectAt(1);
+  Pick(0);
+  const int boxes = f.BoxCount();
+  f.unit.SetAnswer("ii", c.reply);
+
+  EXPECT_EQ(f.dlg.QueryIntensity(), 1);
+
+  EXPECT_EQ(Selection(), c.selection);
+  EXPECT_EQ(f.dlg.m_nIntensityIndex, c.index);
+  EXPECT_EQ(f.window.IsEnabled(IDC_INTENSITY_SET), c.set_enabled);
+  EXPECT_TRUE(f.window.IsEnabled(IDC_INTENSITY_GET));
+  if (c.box != nullptr) {
+    ExpectBox(c.box, "Warning", MsgIcon::kWarning);
+  } else {
+    EXPECT_EQ(f.BoxCount(), boxes);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Replies, IntensityQueryTest, ::testing::ValuesIn(kQueryCases),
+                         [](const auto& info) { return "Reply" + std::to_string(info.index); });
+
+struct StepCase {
+  const char* name;
+  int level;
+  bool clear_selection;
+  int button;
+  const char* command;
+  int level_after;
+};
+
+void PrintTo(const StepCase& c, std::ostream* os) { *os << c.name; }
+
+// The step is not refused at either end of the list, and no selection steps up to 0%.
+constexpr StepCase kStepCases[] = {
+    {"UpAtTheTop", 4, false, IDC_INTENSITY_UP, "i4", 4},
+    {"DownAtTheBottom", 0, false, IDC_INTENSITY_DOWN, "i0", 0},
+    {"UpWithoutSelection", 3, true, IDC_INTENSITY_UP, "i0", 0},
+    {"Down", 3, false, IDC_INTENSITY_DOWN, "i2", 2},
+};
+
+class IntensityStepTest : public IntensityTest, public ::testing::WithParamInterface<StepCase> {};
+
+TEST_P(IntensityStepTest, SendsTheStepThenReadsTheLevelBack) {
+  const StepCase& c = GetParam();
+  ConnectAt(c.level);
+  if (c.clear_selection) f.window.ComboSetCurSel(IDC_INTENSITY_LIST, kNoSelection);
+
+  Press(c.button);
+
+  EXPECT_EQ(f.Commands(), (std::vector<std::string>{c.command, "ii"}));
+  EXPECT_EQ(Selection(), c.level_after);
+  EXPECT_EQ(f.dlg.m_nIntensityIndex, c.level_after);
+  EXPECT_TRUE(f.window.IsEnabled(c.button));
+}
+
+INSTANTIATE_TEST_SUITE_P(Steps, IntensityStepTest, ::testing::ValuesIn(kStepCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(IntensityTest, DownWithoutSelectionIsRefusedAndQueuesNothing) {
+  ConnectAt(3);
+  f.window.ComboSetCurSel(IDC_INTENSITY_LIST, kNoSelection);
+
+  f.window.Click(IDC_INTENSITY_DOWN);
+  f.window.Settle();
+
+  ExpectBox("Value is not allowed", "Error", MsgIcon::kError);
+  EXPECT_TRUE(f.Commands().empty());
+  EXPECT_EQ(Selection(), 3);
+  EXPECT_TRUE(f.window.IsEnabled(IDC_INTENSITY_DOWN));
+}
+
+TEST_F(IntensityTest, SetWithoutSelectionIsRefusedAndSendsNothing) {
+  ConnectAt(3);
+  Pick(kNoSelection);
+  ASSERT_TRUE(f.window.IsEnabled(IDC_INTENSITY_SET));
+
+  Press(IDC_INTENSITY_SET);
+
+  ExpectBox("Value is not allowed", "Warning", MsgIcon::kWarning);
+  EXPECT_TRUE(f.Commands().empty());
+  EXPECT_EQ(Selection(), 3);
+  EXPECT_FALSE(f.window.IsEnabled(IDC_INTENSITY_SET));
+}
+
+TEST_F(IntensityTest, RefusedSetKeepsTheOperatorsChoiceInTheList) {
+  ConnectAt(3);
+  f.unit.Refuse("i2");
+  Pick(2);
+
+  Press(IDC_INTENSITY_SET);
+
+  EXPECT_EQ(f.Commands(), std::vector<std::string>{"i2"});
+  ExpectBox("Command is wrong", "Warning", MsgIcon::kWarning);
+  EXPECT_EQ(Selection(), 2);
+  EXPECT_EQ(f.dlg.m_nIntensityIndex, 3);
+  EXPECT_TRUE(f.window.IsEnabled(IDC_INTENSITY_SET));
+}
+
+TEST_F(IntensityTest, AcceptedSetShowsTheUnitsAnswer) {
+  ConnectAt(3);
+  Pick(1);
+
+  Press(IDC_INTENSITY_SET);
+
+  EXPECT_EQ(f.Commands(), (std::vector<std::string>{"i1", "ii"}));
+  EXPECT_EQ(Selection(), 1);
+  EXPECT_EQ(f.dlg.m_nIntensityIndex, 1);
+  EXPECT_FALSE(f.window.IsEnabled(IDC_INTENSITY_SET));
+}
+
+TEST_F(IntensityTest, StepClicksWhileACommandIsQueuedAreDropped) {
+  ConnectAt(3);
+  f.window.Click(IDC_LAMP_HOURS_GET);
+  f.window.Click(IDC_INTENSITY_UP);
+  f.window.Click(IDC_INTENSITY_DOWN);
+  f.window.Settle();
+
+  EXPECT_EQ(f.Commands(), std::vector<std::string>{"hh"});
+  EXPECT_TRUE(f.window.IsEnabled(IDC_INTENSITY_UP));
+  EXPECT_TRUE(f.window.IsEnabled(IDC_INTENSITY_DOWN));
+}
+
+}  // namespace
+}  // namespace orvane::test

@@ -1,0 +1,486 @@
+// Connecting, initialising, polling, disconnecting, losing the unit and ending the panel, on
+// the headless window with the simulated unit behind the fake port.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "tests/controller/panel_look.h"
+#include "tests/support/panel_fixture.h"
+
+namespace orvane::test {
+namespace {
+
+using Commands = std::vector<std::string>;
+
+const Commands kInitialisation{"tt", "ll", "uu", "hh", "ii", "cc", "vv"};
+
+Commands Repeated(const std::string& command) {
+  return Commands(CommandExchange::kAttempts, command);
+}
+
+Commands Concat(std::initializer_list<Commands> parts) {
+  Commands all;
+  for (const Commands& part : parts) all.insert(all.end(), part.begin(), part.end());
+  return all;
+}
+
+TEST(Session, ConnectInitialisesInOrderThenPollsHalfASecondAfterEachExchange) {
+  PanelFixture panel;
+  ASSERT_TRUE(panel.Connect());
+  EXPECT_EQ(panel.Commands(), kInitialisation);
+  EXPECT_TRUE(panel.window.Boxes().empty());
+  for (int poll = 0; poll < 3; ++poll) {
+    panel.ClearCommands();
+    panel.window.RunFor(kPollTimerMs - 1);
+    EXPECT_TRUE(panel.Commands().empty());
+    panel.window.RunFor(1);
+    EXPECT_EQ(panel.Commands(), Commands{"uu"});
+  }
+}
+
+TEST(Session, InitialisationOpensTheSessionControls) {
+  PanelFixture panel;
+  ASSERT_TRUE(panel.Connect());
+  HeadlessWindow& window = panel.window;
+  for (const int id :
+       {IDC_DISCONNECT, IDC_STATUS_GET, IDC_INTENSITY_GET, IDC_EXPOSURE_GET, IDC_VERSION_GET,
+        IDC_INTENSITY_UP, IDC_INTENSITY_DOWN, IDC_EXPOSURE_UP, IDC_EXPOSURE_DOWN, IDC_EXPOSURE_EDIT,
+        IDC_VERSION_EDIT, IDC_INTENSITY_LIST, IDC_EXPOSURE_TIMER, IDC_ACTIVE_LABEL,
+        IDC_LAMP_HOURS_GET, IDC_LAMP_HOURS_EDIT, IDC_LAMP_ON}) {
+    EXPECT_TRUE(window.IsEnabled(id)) << id;
+  }
+  for (const int id : {IDC_CONNECT, IDC_INTENSITY_SET, IDC_EXPOSURE_SET, IDC_LAMP_OFF,
+                       IDC_SHUTTER_OPEN, IDC_CLEAR_ALARM}) {
+    EXPECT_FALSE(window.IsEnabled(id)) << id;
+  }
+  EXPECT_TRUE(window.IsChecked(IDC_EXPOSURE_TIMER));
+  EXPECT_EQ(window.GetText(IDC_LAMP_HOURS_EDIT), "1234");
+  EXPECT_EQ(window.GetText(IDC_VERSION_EDIT), "2.3");
+}
+
+struct ConnectFailure {
+  std::string name;
+  std::function<void(PanelFixture&)> arrange;
+  std::vector<BoxSeen> boxes;
+  Commands sent;
+  bool port_left_open;
+};
+
+const BoxSeen kCannotOpen{"Connot open selected COM, try again", "Error", MsgButtons::kOk,
+                          MsgIcon::kWarning};
+const BoxSeen kNoResponseOnConnect{
+    "No response from Unit. Check connections and/or COM port.\r\n"
+    " Then reconnect after closing this window.",
+    "Error", MsgButtons::kOk, MsgIcon::kWarning};
+
+class ConnectFailureTest : public ::testing::TestWithParam<ConnectFailure> {};
+
+TEST_P(ConnectFailureTest, LeavesThePanelAsItWas) {
+  const ConnectFailure& failure = GetParam();
+  PanelFixture panel;
+  failure.arrange(panel);
+  const PanelLook before = LookOf(panel.window);
+
+  panel.window.Click(IDC_CONNECT);
+  panel.window.Settle();
+
+  EXPECT_EQ(BoxesOf(panel.window), failure.boxes);
+  EXPECT_EQ(panel.Commands(), failure.sent);
+  EXPECT_EQ(panel.device.IsOpen(), failure.port_left_open);
+  EXPECT_EQ(panel.dlg.m_bConnected, 0);
+  EXPECT_EQ(panel.dlg.m_nPendingCommand, PC_NONE);
+  EXPECT_EQ(LookOf(panel.window), before);
+  // Nothing was left queued or polling.
+  panel.ClearCommands();
+  panel.window.RunFor(3000);
+  EXPECT_TRUE(panel.Commands().empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Session, ConnectFailureTest,
+    ::testing::Values(
+        ConnectFailure{"EmptyPortList",
+                       [](PanelFixture& p) {
+                         p.ports.clear();
+                         p.dlg.ScanComPorts();
+                       },
+                       {kCannotOpen},
+                       {},
+                       false},
+        ConnectFailure{"NothingSelected",
+                       [](PanelFixture& p) { p.window.ComboSetCurSel(IDC_PORT_LIST, -1); },
+                       {kCannotOpen},
+                       {},
+                       false},
+        ConnectFailure{"PortHeldByAnotherProgram",
+                       [](PanelFixture& p) { p.device.SetBusy(PanelFixture::kPortPath, true); },
+                       {kCannotOpen},
+                       {},
+                       false},
+        ConnectFailure{
+            "LineSettingsUnreadable",
+            [](PanelFixture& p) { p.device.fail_read_settings = true; },
+            {{"GetCommState Error", "Error", MsgButtons::kOk, MsgIcon::kError}, kCannotOpen},
+            {},
+            false},
+        ConnectFailure{
+            "LineSettingsRejected",
+            [](PanelFixture& p) { p.device.fail_write_settings = true; },
+            {{"SetCommState Error", "Error", MsgButtons::kOk, MsgIcon::kError}, kCannotOpen},
+            {},
+            false},
+        ConnectFailure{"TimeoutsUnreadable",
+                       [](PanelFixture& p) { p.device.fail_read_timeouts = true; },
+                       {kCannotOpen},
+                       {},
+                       false},
+        ConnectFailure{
+            "TimeoutsRejected",
+            [](PanelFixture& p) { p.device.fail_write_timeouts = true; },
+            {{"StCommTimeouts function failed", "Com Port Error", MsgButtons::kOk, MsgIcon::kError},
+             kCannotOpen},
+            {},
+            false},
+        ConnectFailure{"StartRefused",
+                       [](PanelFixture& p) { p.unit.Refuse("tt"); },
+                       {{"Command is wrong", "Error", MsgButtons::kOk, MsgIcon::kWarning}},
+                       {"tt"},
+                       true},
+        ConnectFailure{"StartUnanswered",
+                       [](PanelFixture& p) { p.line.Faults().silent = true; },
+                       {kNoResponseOnConnect},
+                       Repeated("tt"),
+                       false},
+        ConnectFailure{"StartAnsweredWithANumber",
+                       [](PanelFixture& p) { p.unit.SetAnswer("tt", "7"); },
+                       {kNoResponseOnConnect},
+                       {"tt"},
+                       false}),
+    [](const ::testing::TestParamInfo<ConnectFailure>& info) { return info.param.name; });
+
+TEST(Session, ConnectAfterARefusedStartReopensThePortLeftOpen) {
+  PanelFixture panel;
+  panel.unit.Refuse("tt");
+  EXPECT_FALSE(panel.Connect());
+  ASSERT_TRUE(panel.device.IsOpen());
+
+  panel.unit.Accept("tt");
+  ASSERT_TRUE(panel.Connect());
+  EXPECT_EQ(panel.device.OpenCount(), 2);
+  EXPECT_EQ(panel.Commands(), Concat({{"tt"}, kInitialisation}));
+}
+
+TEST(Session, AUnitFallingSilentEndsTheSessionOnce) {
+  PanelFixture panel;
+  ASSERT_TRUE(panel.Connect());
+  panel.ClearCommands();
+  panel.line.Faults().silent = true;
+
+  panel.window.RunFor(10'000);
+
+  EXPECT_EQ(BoxesOf(panel.window), std::vector<BoxSeen>{kUnitLostBox});
+  EXPECT_EQ(panel.Commands(), Repeated("uu"));
+  ExpectDisconnectedPanel(panel.window);
+  EXPECT_EQ(panel.dlg.m_bPolling, 0);
+  EXPECT_EQ(panel.dlg.m_bConnected, 0);
+  EXPECT_FALSE(panel.device.IsOpen());
+  EXPECT_EQ(panel.device.WritesWhileClosed(), 0);
+}
+
+TEST(Session, UnansweredInitCommandEnablesNothing) {
+  PanelFixture panel;
+  panel.device.unanswered = {"ll"};
+
+  EXPECT_FALSE(panel.Connect());
+
+  EXPECT_EQ(panel.Commands(), Concat({{"tt"}, Repeated("ll")}));
+  EXPECT_EQ(BoxesOf(panel.window), std::vector<BoxSeen>{kUnitLostBox});
+  ExpectDisconnectedPanel(panel.window);
+  EXPECT_FALSE(panel.window.IsChecked(IDC_EXPOSURE_TIMER));
+  EXPECT_EQ(panel.dlg.m_bPolling, 0);
+  EXPECT_FALSE(panel.window.TimerRunning(kPollTimerId));
+}
+
+TEST(Session, UnansweredQueryLateInTheInitialisationEndsDisconnectedWithTheTimerTicking) {
+  PanelFixture panel;
+  panel.device.unanswered = {"cc"};
+
+  EXPECT_FALSE(panel.Connect());
+
+  EXPECT_EQ(panel.Commands(), Concat({{"tt", "ll", "uu", "hh", "ii"}, Repeated("cc"), {"vv"}}));
+  EXPECT_EQ(BoxesOf(panel.window), std::vector<BoxSeen>{kUnitLostBox});
+  ExpectDisconnectedPanel(panel.window);
+  // The controls were opened and polling set before the loss undid them.
+  EXPECT_TRUE(panel.window.IsChecked(IDC_EXPOSURE_TIMER));
+  EXPECT_EQ(panel.dlg.m_bPolling, 0);
+  EXPECT_TRUE(panel.window.TimerRunning(kPollTimerId));
+  panel.ClearCommands();
+  panel.window.RunFor(3000);
+  EXPECT_TRUE(panel.Commands().empty());
+  EXPECT_EQ(panel.BoxCount(), 1);
+}
+
+TEST(Session, DisconnectEndsTheSessionQuietlyAndANewOneStartsAfresh) {
+  PanelFixture panel;
+  ASSERT_TRUE(panel.Connect());
+  panel.ClearCommands();
+
+  panel.window.Click(IDC_DISCONNECT);
+  panel.window.Settle();
+
+  EXPECT_EQ(panel.Commands(), (Commands{"nn", "uu"}));
+  EXPECT_TRUE(panel.window.Boxes().empty());
+  ExpectDisconnectedPanel(panel.window);
+  EXPECT_FALSE(panel.device.IsOpen());
+  EXPECT_EQ(panel.dlg.m_bConnected, 0);
+  // The poll timer runs on; what it queues is dropped unseen.
+  panel.ClearCommands();
+  panel.window.RunFor(3000);
+  EXPECT_TRUE(panel.window.TimerRunning(kPollTimerId));
+  EXPECT_TRUE(panel.Commands().empty());
+  EXPECT_EQ(panel.device.WritesWhileClosed(), 0);
+
+  ASSERT_TRUE(panel.Connect());
+  EXPECT_EQ(panel.Commands(), kInitialisation);
+}
+
+TEST(Session, RefusedDisconnectKeepsTheSessionAndItsPolling) {
+  PanelFixture panel;
+  ASSERT_TRUE(panel.Connect());
+  panel.unit.Refuse("nn");
+
+  panel.window.Click(IDC_DISCONNECT);
+  panel.window.Settle();
+
+  EXPECT_EQ(
+      BoxesOf(panel.window),
+      (std::vector<BoxSeen>{{"Command is Wrong", "Information", MsgButtons::kOk, MsgIcon::kNone}}));
+  EXPECT_EQ(panel.dlg.m_bConnected, 1);
+  panel.ClearCommands();
+  panel.window.RunFor(kPollTimerMs);
+  EXPECT_EQ(panel.Commands(), Commands{"uu"});
+}
+
+TEST(Session, DisconnectWhoseStatusGoesUnansweredLosesTheUnit) {
+  PanelFixture panel;
+  ASSERT_TRUE(panel.Connect());
+  panel.ClearCommands();
+  panel.device.unanswered = {"uu"};
+
+  panel.window.Click(IDC_DISCONNECT);
+  panel.window.Settle();
+
+  EXPECT_EQ(panel.Commands(), Concat({{"nn"}, Repeated("uu")}));
+  EXPECT_EQ(BoxesOf(panel.window), std::vector<BoxSeen>{kUnitLostBox});
+  ExpectDisconnectedPanel(panel.window);
+  EXPECT_FALSE(panel.device.IsOpen());
+}
+
+TEST(Scheduler, ASecondClickBeforeIdleIsDropped) {
+  PanelFixture panel;
+  ASSERT_TRUE(panel.Connect());
+  panel.ClearCommands();
+
+  panel.window.Click(IDC_LAMP_HOURS_GET);
+  panel.window.Click(IDC_LAMP_ON);
+  panel.window.Settle();
+  panel.window.RunFor(kPollTimerMs);
+
+  EXPECT_EQ(panel.Commands(), (Commands{"hh", "uu"}));
+  EXPECT_TRUE(panel.window.IsEnabled(IDC_LAMP_ON));
+}
+
+TEST(Scheduler, APollTickWhileAClickedCommandWaitsIsIgnored) {
+  PanelFixture panel;
+  ASSERT_TRUE(panel.Connect());
+  panel.ClearCommands();
+  panel.window.RunFor(kPollTimerMs - 1);
+  // The tick falls due together with the click; the click is handled first.
+  panel.clock.Advance(1);
+  panel.window.Click(IDC_LAMP_HOURS_GET);
+  panel.window.Settle();
+
+  EXPECT_EQ(panel.Commands(), Commands{"hh"});
+}
+
+TEST(Scheduler, ACodeWithoutProcedureIsDroppedWithoutFailure) {
+  PanelFixture panel;
+  ASSERT_TRUE(panel.Connect());
+  panel.ClearCommands();
+  panel.dlg.m_nPendingCommand = static_cast<PendingCommand>(8);
+  panel.dlg.m_bBusy = 1;
+
+  panel.dlg.OnKickIdle();
+
+  EXPECT_EQ(panel.dlg.m_nPendingCommand, PC_NONE);
+  EXPECT_EQ(panel.dlg.m_bBusy, 0);
+  EXPECT_TRUE(panel.Commands().empty());
+  EXPECT_TRUE(panel.window.Boxes().empty());
+  EXPECT_EQ(panel.dlg.m_bConnected, 1);
+}
+
+TEST(Scheduler, TheHiddenQueriesOfTheExposureControlsWaitForTheExposureToEnd) {
+  struct Case {
+    int control;
+    PendingCommand queued;
+  };
+  for (const Case& c : {Case{IDC_INTENSITY_GET, PC_NONE}, Case{IDC_EXPOSURE_GET, PC_NONE},
+                        Case{IDC_STATUS_GET, PC_QUERY_STATUS}}) {
+    SCOPED_TRACE(c.control);
+    PanelFixture panel;
+    ASSERT_TRUE(panel.Connect());
+    panel.dlg.m_bExposureActive = 1;
+    // Hidden buttons: only the program can press them.
+    panel.dlg.OnClicked(c.control);
+    EXPECT_EQ(panel.dlg.m_nPendingCommand, c.queued);
+  }
+}
+
+TEST(Scheduler, AnAnsweredSetExposureBringsTheEditBoxBackToNormal) {
+  for (const bool answered : {true, false}) {
+    SCOPED_TRACE(answered ? "answered" : "unanswered");
+    PanelFixture panel;
+    ASSERT_TRUE(panel.Connect());
+    panel.window.TypeText(IDC_EXPOSURE_EDIT, "5");
+    panel.window.Settle();
+    ASSERT_EQ(panel.dlg.m_nEditState, 1);
+    if (!answered) panel.device.unanswered = {"c0050"};
+
+    panel.window.Click(IDC_EXPOSURE_SET);
+    panel.window.Settle();
+
+    EXPECT_EQ(panel.Commands().back(), answered ? "cc" : "c0050");
+    EXPECT_EQ(panel.dlg.m_nEditState, answered ? 0 : 1);
+  }
+}
+
+TEST(Shutdown, ExitEndsTheUnitSessionClosingAnOpenShutterFirst) {
+  struct Case {
+    bool shutter_open;
+    Commands sent;
+  };
+  for (const Case& c : {Case{true, {"zz", "nn"}}, Case{false, {"nn"}}}) {
+    SCOPED_TRACE(c.shutter_open ? "shutter open" : "shutter closed");
+    PanelFixture panel;
+    if (c.shutter_open) {
+      panel.unit.SetWarmupMs(0);
+      panel.unit.Answer("bb", 0);
+      panel.unit.Answer("mm", 0);
+    }
+    ASSERT_TRUE(panel.Connect());
+    ASSERT_EQ(panel.window.GetLedAppearance(IDC_LED_SHUTTER_OPEN).mode == LED_LIT, c.shutter_open);
+    panel.ClearCommands();
+
+    panel.window.MenuExit();
+    panel.window.Settle();
+
+    EXPECT_EQ(panel.Commands(), c.sent);
+    EXPECT_TRUE(panel.window.Ended());
+    EXPECT_FALSE(panel.device.IsOpen());
+    EXPECT_TRUE(panel.window.Boxes().empty());
+  }
+}
+
+TEST(Shutdown, ExitWithThePortClosedSendsNothing) {
+  PanelFixture panel;
+  panel.window.MenuExit();
+  panel.window.Settle();
+  EXPECT_TRUE(panel.Commands().empty());
+  EXPECT_TRUE(panel.window.Ended());
+  EXPECT_EQ(panel.device.WritesWhileClosed(), 0);
+}
+
+TEST(Shutdown, ExitAfterARefusedStartEndsTheSessionOnThePortLeftOpen) {
+  PanelFixture panel;
+  panel.unit.Refuse("tt");
+  EXPECT_FALSE(panel.Connect());
+
+  panel.window.MenuExit();
+  panel.window.Settle();
+
+  EXPECT_EQ(panel.Commands(), (Commands{"tt", "nn"}));
+  EXPECT_FALSE(panel.device.IsOpen());
+}
+
+TEST(Shutdown, TheCloseBoxAsksFirstAndSendsNothing) {
+  const BoxSeen question{"Are you sure you want to exit?", "Action", MsgButtons::kYesNo,
+                         MsgIcon::kWarning};
+  for (const MsgResult answer : {MsgResult::kNo, MsgResult::kYes}) {
+    SCOPED_TRACE(answer == MsgResult::kYes ? "Yes" : "No");
+    PanelFixture panel;
+    ASSERT_TRUE(panel.Connect());
+    panel.ClearCommands();
+    panel.window.AnswerQuestions({answer});
+
+    panel.window.CloseBox();
+    panel.window.Settle();
+
+    EXPECT_EQ(BoxesOf(panel.window), std::vector<BoxSeen>{question});
+    EXPECT_TRUE(panel.Commands().empty());
+    const bool ends = answer == MsgResult::kYes;
+    EXPECT_EQ(panel.window.Ended(), ends);
+    EXPECT_EQ(panel.device.IsOpen(), !ends);
+  }
+}
+
+TEST(Shutdown, EscapeNeverClosesThePanel) {
+  PanelFixture panel;
+  ASSERT_TRUE(panel.Connect());
+
+  panel.window.PressEscape();
+  panel.window.Settle();
+  EXPECT_TRUE(panel.window.Boxes().empty());
+  EXPECT_FALSE(panel.window.Ended());
+
+  // The key press has been used up: the close box still asks.
+  panel.window.AnswerQuestions({MsgResult::kNo});
+  panel.window.CloseBox();
+  panel.window.Settle();
+  EXPECT_EQ(panel.BoxCount(), 1);
+}
+
+TEST(Shutdown, AShutdownPumpedInsideAStatusQueryWaitsForItsEnd) {
+  struct Case {
+    std::string name;
+    std::function<void(HeadlessWindow&)> ask;
+    Commands sent;
+  };
+  const Case cases[] = {
+      {"close box", [](HeadlessWindow& w) { w.CloseBox(); }, {"uu", "hh"}},
+      {"menu Exit", [](HeadlessWindow& w) { w.MenuExit(); }, {"uu", "hh", "zz", "nn"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    PanelFixture panel;
+    panel.unit.SetWarmupMs(0);
+    ASSERT_TRUE(panel.Connect());
+    ASSERT_TRUE(panel.LampReady());
+    // A timed exposure: the status query now hands messages to the loop while it runs.
+    panel.window.Click(IDC_SHUTTER_OPEN);
+    panel.window.Settle();
+    ASSERT_EQ(panel.dlg.m_bCountdownTimerOn, 1);
+    // So that the query still talks to the unit after its first pumped message.
+    panel.window.EnableControl(IDC_LAMP_HOURS_GET, false);
+    panel.line.Faults().delay_ms = 300;
+    ASSERT_TRUE(panel.window.RunUntil(
+        [&] { return panel.dlg.m_nPendingCommand == PC_QUERY_STATUS; }, kPollTimerMs * 2));
+    panel.ClearCommands();
+
+    // Asked for while the reply to "uu" is on its way.
+    panel.window.Later(100, [&] { c.ask(panel.window); });
+    panel.window.Settle();
+
+    EXPECT_EQ(panel.Commands(), c.sent);
+    const std::vector<BoxSeen> boxes = BoxesOf(panel.window);
+    EXPECT_EQ(std::ranges::count(boxes, kUnitLostBox), 0);
+    EXPECT_TRUE(panel.window.Ended());
+    EXPECT_FALSE(panel.device.IsOpen());
+    EXPECT_EQ(panel.window.StalledPumps(), 0);
+  }
+}
+
+}  // namespace
+}  // namespace orvane::test

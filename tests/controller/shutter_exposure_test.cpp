@@ -1,0 +1,427 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <optional>
+#include <ostream>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "controller/edit_colours.h"
+#include "controller/exposure_time.h"
+#include "tests/support/panel_fixture.h"
+#include "ui/control_ids.h"
+#include "ui/led.h"
+
+namespace orvane::test {
+namespace {
+
+constexpr LedAppearance kCounting{LED_RED, LED_LIT, LED_ROUND};
+constexpr LedAppearance kStopped{LED_RED, LED_GREY, LED_ROUND};
+// Far longer than any countdown here, so that a loop that never gets there fails the test.
+constexpr std::int64_t kLimitMs = 60'000;
+
+// A session with the lamp ready, the unit at 50% and 12.5 s, and the timed mode on.
+class ShutterExposureTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(f.Connect());
+    ASSERT_TRUE(f.LampReady());
+    ASSERT_EQ(Text(), "12.5");
+    f.ClearCommands();
+  }
+
+  std::string Text() { return f.window.GetText(IDC_EXPOSURE_EDIT); }
+  LedAppearance ExposureLed() { return f.window.GetLedAppearance(IDC_LED_EXPOSURE); }
+  // {background, text} that a control asks for; nothing for the toolkit's defaults.
+  std::optional<std::pair<Rgb, Rgb>> Colours(int control) {
+    const std::optional<ControlColours> colours = f.dlg.OnCtlColor(control);
+    if (!colours) return std::nullopt;
+    return std::pair{colours->background, colours->text};
+  }
+  std::optional<std::pair<Rgb, Rgb>> StateColours(std::uint8_t state) {
+    return std::pair{kExposureEditColours[state].background, kExposureEditColours[state].text};
+  }
+  bool Sent(const std::string& command) const {
+    return std::ranges::find(f.Commands(), command) != f.Commands().end();
+  }
+  // The operator clicks a button, which takes the focus, and the panel becomes idle.
+  void Press(int button) {
+    f.window.SetFocus(button);
+    f.window.Click(button);
+    f.window.Settle();
+  }
+  void Type(const std::string& text) {
+    f.window.TypeText(IDC_EXPOSURE_EDIT, text);
+    f.window.Settle();
+  }
+  void PressEnter() {
+    f.window.PressKey(kKeyReturn);
+    f.window.Settle();
+  }
+  void StartTimedExposure() {
+    Press(IDC_SHUTTER_OPEN);
+    ASSERT_TRUE(Sent("oo"));
+    ASSERT_TRUE(f.dlg.m_bExposureActive);
+  }
+  // One tick of the countdown timer, handed over as the loop would.
+  void Tick() { f.dlg.OnTimer(kCountdownTimerId); }
+  int TicksUntilEnd() {
+    int ticks = 0;
+    while (f.dlg.m_bExposureActive && ticks < 100'000) {
+      Tick();
+      ++ticks;
+    }
+    return ticks;
+  }
+  void SetIntensityLevel(int level) {
+    f.window.SelectRow(IDC_INTENSITY_LIST, level);
+    Press(IDC_INTENSITY_SET);
+    ASSERT_EQ(f.dlg.m_nIntensityIndex, level);
+  }
+  void ExpectBox(const std::string& text, const std::string& caption, MsgIcon icon) {
+    ASSERT_NE(f.LastBox(), nullptr);
+    EXPECT_EQ(f.LastBox()->text, text);
+    EXPECT_EQ(f.LastBox()->caption, caption);
+    EXPECT_EQ(f.LastBox()->icon, icon);
+  }
+
+  PanelFixture f;
+};
+
+TEST_F(ShutterExposureTest, TimedExposureCountsDownATenthPerTickAndEndsAtTheLast) {
+  StartTimedExposure();
+  EXPECT_EQ(Text(), "12.5");
+  EXPECT_EQ(ExposureLed(), kCounting);
+  EXPECT_TRUE(f.window.TimerRunning(kCountdownTimerId));
+
+  for (int tick = 1; tick <= 124; ++tick) {
+    Tick();
+    ASSERT_EQ(Text(), ExposureDisplayText(125 - tick)) << "tick " << tick;
+  }
+  EXPECT_EQ(Text(), "0.1");
+  EXPECT_TRUE(f.dlg.m_bExposureActive);
+
+  Tick();
+  EXPECT_FALSE(f.dlg.m_bExposureActive);
+  EXPECT_EQ(Text(), "12.5");
+  EXPECT_EQ(ExposureLed(), kStopped);
+  EXPECT_FALSE(f.window.TimerRunning(kCountdownTimerId));
+  EXPECT_TRUE(f.window.IsEnabled(IDC_SHUTTER_OPEN));
+  EXPECT_FALSE(f.window.IsEnabled(IDC_SHUTTER_CLOSE));
+  // The countdown only shows the time: the unit closes the shutter itself.
+  EXPECT_EQ(f.Commands(), std::vector<std::string>{"oo"});
+}
+
+TEST_F(ShutterExposureTest, ShutterReportedClosedEndsTheCountdownAtTheNextTick) {
+  StartTimedExposure();
+  f.unit.Answer("zz", f.clock.NowMs());  // closed at the unit, unknown to the panel
+
+  // A poll comes within a second; the countdown alone would run for almost twelve.
+  EXPECT_TRUE(f.window.RunUntil([&] { return !f.dlg.m_bExposureActive; }, 1000));
+  EXPECT_EQ(Text(), "12.5");
+  EXPECT_EQ(ExposureLed(), kStopped);
+}
+
+TEST_F(ShutterExposureTest, CloseDuringTheCountdownStopsItWithoutMarkingTheEdit) {
+  StartTimedExposure();
+  for (int tick = 0; tick < 5; ++tick) Tick();
+  f.window.SetFocus(IDC_EXPOSURE_EDIT);
+  f.window.Settle();
+
+  f.window.Click(IDC_SHUTTER_CLOSE);
+  f.window.Settle();
+
+  EXPECT_TRUE(Sent("zz"));
+  EXPECT_FALSE(f.dlg.m_bExposureActive);
+  EXPECT_FALSE(f.window.TimerRunning(kCountdownTimerId));
+  EXPECT_EQ(Text(), "12.5");
+  EXPECT_EQ(ExposureLed(), kStopped);
+  EXPECT_TRUE(f.window.IsEnabled(IDC_SHUTTER_OPEN));
+  EXPECT_FALSE(f.window.IsEnabled(IDC_SHUTTER_CLOSE));
+  // The set time came back while the exposure was still active, so it is no edit.
+  EXPECT_EQ(f.dlg.m_nEditState, kEditNormal);
+}
+
+TEST_F(ShutterExposureTest, CountdownEndingUnderTheFocusMarksTheRestoredTimeAsAnEdit) {
+  StartTimedExposure();
+  f.window.SetFocus(IDC_EXPOSURE_EDIT);
+  f.window.Settle();
+  const int redraws = f.window.Redraws(IDC_EXPOSURE_EDIT);
+
+  TicksUntilEnd();
+
+  EXPECT_EQ(Text(), "12.5");
+  EXPECT_EQ(f.dlg.m_nEditState, kEditEdited);
+  EXPECT_EQ(Colours(IDC_EXPOSURE_EDIT), StateColours(kEditEdited));
+  EXPECT_GT(f.window.Redraws(IDC_EXPOSURE_EDIT), redraws);
+  EXPECT_TRUE(f.window.IsEnabled(IDC_EXPOSURE_SET));
+}
+
+TEST_F(ShutterExposureTest, ClearedCheckBoxDisablesTheEditWhichCountsOnAndKeepsItsLastTenth) {
+  StartTimedExposure();
+  Press(IDC_EXPOSURE_TIMER);
+  EXPECT_FALSE(f.window.IsEnabled(IDC_EXPOSURE_EDIT));
+
+  EXPECT_EQ(TicksUntilEnd(), 125);
+  EXPECT_EQ(Text(), "0.1");
+}
+
+struct IntensityChange {
+  const char* name;
+  int row;  // picked before the click; -1 for none
+  int button;
+  bool resumes;
+};
+
+void PrintTo(const IntensityChange& change, std::ostream* os) { *os << change.name; }
+
+// At 0% the countdown stands still; an accepted change sets it going from the time shown,
+// except a step down from 0%, which leaves the unit dark.
+constexpr IntensityChange kIntensityChanges[] = {
+    {"Up", -1, IDC_INTENSITY_UP, true},
+    {"Set", 2, IDC_INTENSITY_SET, true},
+    {"Down", -1, IDC_INTENSITY_DOWN, false},
+};
+
+class StandingCountdownTest : public ShutterExposureTest,
+                              public ::testing::WithParamInterface<IntensityChange> {};
+
+TEST_P(StandingCountdownTest, AcceptedIntensityChangeResumesIt) {
+  const IntensityChange& change = GetParam();
+  StartTimedExposure();
+  Tick();
+  Tick();
+  SetIntensityLevel(0);
+  Tick();  // stands still, still showing the tick before
+  ASSERT_EQ(Text(), "12.3");
+  ASSERT_TRUE(f.dlg.m_bExposureActive);
+  ASSERT_FALSE(f.window.TimerRunning(kCountdownTimerId));
+  ASSERT_EQ(ExposureLed(), kStopped);
+
+  if (change.row >= 0) f.window.SelectRow(IDC_INTENSITY_LIST, change.row);
+  Press(change.button);
+
+  EXPECT_EQ(f.window.TimerRunning(kCountdownTimerId), change.resumes);
+  EXPECT_EQ(ExposureLed(), change.resumes ? kCounting : kStopped);
+  EXPECT_TRUE(f.dlg.m_bExposureActive);
+  if (change.resumes) {
+    Tick();
+    EXPECT_EQ(Text(), "12.2");
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Changes, StandingCountdownTest, ::testing::ValuesIn(kIntensityChanges),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(ShutterExposureTest, ReadTimeOutTakesHalfASecondOffTheCountdown) {
+  StartTimedExposure();
+  Tick();
+  // The reply comes too late for the first attempt and is read by the second.
+  f.line.Faults().delay_ms = CommandExchange::kReceiveWindowMs + 100;
+  ASSERT_EQ(f.dlg.m_exchange.SendCommand("uu"), RC_DATA);
+
+  Tick();
+  EXPECT_EQ(Text(), "11.8");
+}
+
+TEST_F(ShutterExposureTest, CountdownOutlivesTheLostUnitOnTheDisconnectedPanel) {
+  StartTimedExposure();
+  f.line.Faults().silent = true;
+  ASSERT_TRUE(f.window.RunUntil([&] { return !f.dlg.m_bConnected; }, kLimitMs));
+  ASSERT_TRUE(f.dlg.m_bExposureActive);
+  EXPECT_FALSE(f.window.IsEnabled(IDC_EXPOSURE_EDIT));
+  const std::string shown_at_loss = Text();
+
+  ASSERT_TRUE(f.window.RunUntil([&] { return Text() != shown_at_loss; }, kLimitMs));
+  ASSERT_TRUE(f.window.RunUntil([&] { return !f.dlg.m_bExposureActive; }, kLimitMs));
+  EXPECT_EQ(ExposureLed(), kStopped);
+  EXPECT_TRUE(f.window.IsEnabled(IDC_SHUTTER_OPEN));
+
+  f.ClearCommands();
+  Press(IDC_SHUTTER_OPEN);
+  EXPECT_TRUE(f.Commands().empty());
+  EXPECT_FALSE(f.dlg.m_bExposureActive);
+}
+
+TEST_F(ShutterExposureTest, OpenAtZeroPercentRefusesAndShowsTheUnitsLevelAgain) {
+  SetIntensityLevel(0);
+  f.window.SelectRow(IDC_INTENSITY_LIST, 3);  // picked, never set
+  f.window.Settle();
+  f.ClearCommands();
+
+  Press(IDC_SHUTTER_OPEN);
+
+  ExpectBox("Intensity Level is 0%, the shutter will not open!", "Error", MsgIcon::kError);
+  EXPECT_TRUE(f.Commands().empty());
+  EXPECT_TRUE(f.window.IsEnabled(IDC_SHUTTER_OPEN));
+  EXPECT_FALSE(f.window.IsEnabled(IDC_LAMP_OFF));
+  EXPECT_FALSE(f.window.IsEnabled(IDC_INTENSITY_SET));
+  EXPECT_EQ(f.window.ComboGetCurSel(IDC_INTENSITY_LIST), 0);
+}
+
+TEST_F(ShutterExposureTest, PlainOpenRunsNoCountdown) {
+  Press(IDC_EXPOSURE_TIMER);
+  const LedAppearance led = ExposureLed();
+
+  Press(IDC_SHUTTER_OPEN);
+
+  EXPECT_EQ(f.Commands(), std::vector<std::string>{"mm"});
+  EXPECT_FALSE(f.dlg.m_bExposureActive);
+  EXPECT_FALSE(f.window.TimerRunning(kCountdownTimerId));
+  EXPECT_EQ(ExposureLed(), led);
+  EXPECT_EQ(Text(), "12.5");
+  EXPECT_FALSE(f.window.IsEnabled(IDC_SHUTTER_OPEN));
+  EXPECT_TRUE(f.window.IsEnabled(IDC_SHUTTER_CLOSE));
+}
+
+struct EnterCase {
+  const char* typed;
+  const char* shown;
+  bool set_enabled;
+  std::uint8_t state;
+};
+
+constexpr EnterCase kEnterCases[] = {
+    {"5", "5", true, kEditNormal},
+    {"0.1", "0.2~999.9", false, kEditInvalid},
+    {"", "0.2~999.9", false, kEditInvalid},
+    {"abc", "0.2~999.9", false, kEditInvalid},
+};
+
+TEST_F(ShutterExposureTest, EnterChecksTheRangeAndColoursTheBox) {
+  for (const EnterCase& c : kEnterCases) {
+    Type(c.typed);
+    const int redraws = f.window.Redraws(IDC_EXPOSURE_EDIT);
+    PressEnter();
+
+    EXPECT_EQ(Text(), c.shown) << '"' << c.typed << '"';
+    EXPECT_EQ(f.window.IsEnabled(IDC_EXPOSURE_SET), c.set_enabled) << '"' << c.typed << '"';
+    EXPECT_EQ(f.dlg.m_nEditState, c.state) << '"' << c.typed << '"';
+    EXPECT_EQ(Colours(IDC_EXPOSURE_EDIT), StateColours(c.state));
+    EXPECT_GT(f.window.Redraws(IDC_EXPOSURE_EDIT), redraws) << "repainted at once";
+  }
+  EXPECT_TRUE(f.Commands().empty());
+}
+
+TEST_F(ShutterExposureTest, EnterDuringATimedExposureDoesNothing) {
+  StartTimedExposure();
+  Type("0.1");
+  PressEnter();
+  EXPECT_EQ(Text(), "0.1");
+  EXPECT_EQ(f.dlg.m_nEditState, kEditNormal);
+}
+
+TEST_F(ShutterExposureTest, StepClicksDuringATimedExposureAreDropped) {
+  StartTimedExposure();
+  f.ClearCommands();
+  for (const int button : {IDC_EXPOSURE_UP, IDC_EXPOSURE_DOWN}) {
+    Press(button);
+    EXPECT_TRUE(f.window.IsEnabled(button));
+  }
+  EXPECT_TRUE(f.Commands().empty());
+}
+
+TEST_F(ShutterExposureTest, ColoursOnlyTheExposureEditInItsThreeStates) {
+  const std::pair<Rgb, Rgb> states[] = {
+      {kRgbWhite, kRgbBlack}, {kRgbYellow, kRgbBlack}, {kRgbRed, kRgbWhite}};
+  for (std::uint8_t state = 0; state < 3; ++state) {
+    f.dlg.m_nEditState = state;
+    EXPECT_EQ(Colours(IDC_EXPOSURE_EDIT), states[state]);
+    EXPECT_EQ(Colours(IDC_VERSION_EDIT), std::nullopt);
+  }
+  f.dlg.m_nEditState = 3;
+  EXPECT_EQ(Colours(IDC_EXPOSURE_EDIT), std::nullopt);
+}
+
+struct SendCase {
+  const char* typed;
+  int button;
+  const char* command;  // nullptr: refused with "Value is not allowed"
+};
+
+constexpr SendCase kSendCases[] = {
+    {"12.5", IDC_EXPOSURE_SET, "c0125"},  {"0.2", IDC_EXPOSURE_SET, "c0002"},
+    {"999.9", IDC_EXPOSURE_SET, "c9999"}, {"0.19", IDC_EXPOSURE_SET, nullptr},
+    {"1000", IDC_EXPOSURE_SET, nullptr},  {"1", IDC_EXPOSURE_UP, "c0020"},
+    {"999.9", IDC_EXPOSURE_UP, nullptr},  {"1.2", IDC_EXPOSURE_DOWN, "c0002"},
+    {"1.1", IDC_EXPOSURE_DOWN, nullptr},
+};
+
+TEST_F(ShutterExposureTest, SetUpAndDownSendOnlyTimesInRange) {
+  for (const SendCase& c : kSendCases) {
+    SCOPED_TRACE(std::string(c.typed) + " button " + std::to_string(c.button));
+    const std::string before = f.dlg.m_strExposure;
+    const int boxes = f.BoxCount();
+    f.ClearCommands();
+    Type(c.typed);
+    Press(c.button);
+
+    if (c.command != nullptr) {
+      EXPECT_EQ(f.Commands(), (std::vector<std::string>{c.command, "cc"}));
+      EXPECT_EQ(Text(), ExposureDisplayText(f.unit.ExposureTenths()));
+      EXPECT_EQ(f.BoxCount(), boxes);
+    } else {
+      EXPECT_TRUE(f.Commands().empty());
+      EXPECT_EQ(Text(), before);
+      const bool set = c.button == IDC_EXPOSURE_SET;
+      ExpectBox("Value is not allowed", set ? "Warning" : "Error",
+                set ? MsgIcon::kWarning : MsgIcon::kError);
+    }
+    EXPECT_EQ(f.dlg.m_strExposure, Text());
+    if (c.button == IDC_EXPOSURE_SET) {
+      // Sent, refused or rejected, the entry is settled.
+      EXPECT_EQ(f.dlg.m_nEditState, kEditNormal);
+      EXPECT_FALSE(f.window.IsEnabled(IDC_EXPOSURE_SET));
+    }
+    EXPECT_TRUE(f.window.IsEnabled(IDC_EXPOSURE_UP));
+    EXPECT_TRUE(f.window.IsEnabled(IDC_EXPOSURE_DOWN));
+  }
+}
+
+TEST_F(ShutterExposureTest, UpFromTheRangeHintStepsFromItsFirstNumber) {
+  Type("0.1");
+  PressEnter();
+  ASSERT_EQ(Text(), "0.2~999.9");
+
+  Press(IDC_EXPOSURE_UP);
+
+  EXPECT_EQ(f.Commands(), (std::vector<std::string>{"c0012", "cc"}));
+  EXPECT_EQ(Text(), "1.2");
+}
+
+TEST_F(ShutterExposureTest, CountdownStartsFromItsOwnReadingOfTheText) {
+  // 0.29 is sent as 2 tenths but counts down 3.
+  f.dlg.m_strExposure = "0.29";
+  StartTimedExposure();
+  EXPECT_EQ(TicksUntilEnd(), 3);
+}
+
+TEST_F(ShutterExposureTest, CountdownFromATextWithoutANumberEndsAtTheFirstTick) {
+  f.dlg.m_strExposure.clear();  // the unit never reported a time
+  StartTimedExposure();
+  EXPECT_EQ(TicksUntilEnd(), 1);
+}
+
+struct QueryCase {
+  const char* reply;
+  const char* shown;  // nullptr: ignored
+};
+
+constexpr QueryCase kQueryCases[] = {
+    {"2", "0.2"}, {"9999", "999.9"}, {"0", nullptr}, {"1", nullptr}, {"12345", nullptr},
+};
+
+TEST_F(ShutterExposureTest, QueryShowsOnlyTimesInRange) {
+  for (const QueryCase& c : kQueryCases) {
+    f.unit.SetAnswer("cc", c.reply);
+    const std::string before = Text();
+    EXPECT_EQ(f.dlg.QueryExposure(), 1) << c.reply;
+    EXPECT_EQ(Text(), c.shown != nullptr ? c.shown : before) << c.reply;
+    EXPECT_EQ(f.dlg.m_strExposure, Text()) << c.reply;
+    EXPECT_TRUE(f.window.IsEnabled(IDC_EXPOSURE_DOWN)) << c.reply;
+  }
+}
+
+}  // namespace
+}  // namespace orvane::test
