@@ -18,8 +18,7 @@ namespace orvane {
 class PtyHostThread {
  public:
   // Nothing, with the reason in error, when no pseudo-terminal can be had.
-  static std::unique_ptr<PtyHostThread> Start(UnitModel& model, UnitLine& line,
-                                              std::string& error);
+  static std::unique_ptr<PtyHostThread> Start(UnitModel& model, UnitLine& line, std::string& error);
 
   PtyHostThread(const PtyHostThread&) = delete;
   PtyHostThread& operator=(const PtyHostThread&) = delete;

@@ -1,0 +1,32 @@
+#include "app/orvane_app.h"
+
+#include <cstdio>
+#include <memory>
+#include <string>
+
+#include "app/panel_session.h"
+#include "ui/artwork.h"
+
+namespace orvane {
+
+COrvaneGUIV2App::COrvaneGUIV2App(int& argc, char** argv, PanelOptions options)
+    : application_(argc, argv), options_(std::move(options)) {
+  QApplication::setApplicationName(QStringLiteral("OrvaneGUIV2"));
+  QApplication::setApplicationVersion(
+      QString::fromUtf8(kPanelVersion.data(), qsizetype(kPanelVersion.size())));
+  QApplication::setDesktopFileName(QStringLiteral("orvanegui"));
+  QApplication::setWindowIcon(OrvaneIcon());
+}
+
+int COrvaneGUIV2App::InitInstance() {
+  std::string error;
+  const std::unique_ptr<PanelSession> session = PanelSession::Create(options_, error);
+  if (!session) {
+    std::fprintf(stderr, "OrvaneGUIV2: cannot start the simulated unit: %s\n", error.c_str());
+    return 1;
+  }
+  session->Dialog().exec();
+  return 0;
+}
+
+}  // namespace orvane

@@ -1,0 +1,31 @@
+#pragma once
+
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace orvane {
+
+inline constexpr std::string_view kPanelVersion = "1.0.0.1";
+extern const std::string_view kPanelUsage;
+
+struct PanelOptions {
+  // A simulated unit on a pseudo-terminal, listed first.
+  bool simulate = false;
+  // Device paths listed before the ports found, in the order given.
+  std::vector<std::string> ports;
+  bool help = false;
+  bool version = false;
+};
+
+struct ParsedPanelArgs {
+  PanelOptions options;
+  // Empty unless the command line is unusable.
+  std::string error;
+};
+
+// args are the arguments after the program name.
+ParsedPanelArgs ParsePanelArgs(std::span<const std::string> args);
+
+}  // namespace orvane

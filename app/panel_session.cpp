@@ -1,0 +1,39 @@
+#include "app/panel_session.h"
+
+#include "app/port_order.h"
+#include "link/port_discovery.h"
+#include "link/system_serial_device.h"
+
+namespace orvane {
+
+namespace {
+
+constexpr const char* kSimulatedDescription = "Simulated unit";
+
+}  // namespace
+
+std::unique_ptr<PanelSession> PanelSession::Create(const PanelOptions& options,
+                                                   std::string& error) {
+  std::unique_ptr<SimulatedUnit> simulated;
+  if (options.simulate) {
+    simulated = std::make_unique<SimulatedUnit>();
+    simulated->host = PtyHostThread::Start(simulated->model, simulated->line, error);
+    if (!simulated->host) return nullptr;
+  }
+  return std::unique_ptr<PanelSession>(new PanelSession(options, std::move(simulated)));
+}
+
+PanelSession::PanelSession(const PanelOptions& options, std::unique_ptr<SimulatedUnit> simulated)
+    : simulated_(std::move(simulated)),
+      named_ports_(options.ports),
+      device_(MakeSystemSerialDevice()),
+      controller_(dialog_, *device_, clock_, [this] { return ListPorts(); }) {
+  if (simulated_) simulated_port_ = PortInfo{simulated_->host->DevicePath(), kSimulatedDescription};
+  dialog_.Attach(controller_);
+}
+
+std::vector<PortInfo> PanelSession::ListPorts() const {
+  return OrderPorts(simulated_port_, named_ports_, FindSerialPorts());
+}
+
+}  // namespace orvane

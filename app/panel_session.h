@@ -1,0 +1,54 @@
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "app/panel_options.h"
+#include "controller/orvane_dialog.h"
+#include "link/clock.h"
+#include "link/port_info.h"
+#include "link/serial_device.h"
+#include "sim/pty_host_thread.h"
+#include "sim/unit_line.h"
+#include "sim/unit_model.h"
+#include "ui/panel_dialog.h"
+
+namespace orvane {
+
+// A simulated unit inside the program, on a pseudo-terminal served by a thread of its own.
+struct SimulatedUnit {
+  UnitModel model;
+  UnitLine line{model};
+  std::unique_ptr<PtyHostThread> host;
+};
+
+// One run of the panel, wired together: the simulated unit if asked for, the serial device,
+// the clock, the dialog and its controller. The dialog is initialised and ready to show.
+class PanelSession {
+ public:
+  // Nothing, with the reason in error, when the simulated unit cannot be started.
+  static std::unique_ptr<PanelSession> Create(const PanelOptions& options, std::string& error);
+
+  PanelSession(const PanelSession&) = delete;
+  PanelSession& operator=(const PanelSession&) = delete;
+
+  PanelDialog& Dialog() { return dialog_; }
+  // Null without --simulate.
+  PtyHostThread* SimulatedHost() { return simulated_ ? simulated_->host.get() : nullptr; }
+
+ private:
+  PanelSession(const PanelOptions& options, std::unique_ptr<SimulatedUnit> simulated);
+  std::vector<PortInfo> ListPorts() const;
+
+  // Goes last, so that the port is closed before the unit behind it stops.
+  std::unique_ptr<SimulatedUnit> simulated_;
+  std::optional<PortInfo> simulated_port_;
+  std::vector<std::string> named_ports_;
+  std::unique_ptr<SerialDevice> device_;
+  SteadyClock clock_;
+  PanelDialog dialog_;
+  COrvaneGUIV2Dlg controller_;
+};
+
+}  // namespace orvane

@@ -1,0 +1,347 @@
+#include "ui/panel_dialog.h"
+
+#include <gtest/gtest.h>
+
+#include <QAbstractButton>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QMenuBar>
+#include <QTest>
+#include <algorithm>
+
+#include "tests/ui/box_answerer.h"
+#include "tests/ui/recording_events.h"
+#include "ui/control_ids.h"
+#include "ui/dialog_template.h"
+
+namespace orvane {
+namespace {
+
+using test::BoxAnswerer;
+using test::RecordingEvents;
+
+constexpr int kWaitMs = 10000;
+
+class PanelDialogTest : public testing::Test {
+ protected:
+  PanelDialogTest() {
+    dialog.Attach(events);
+    dialog.show();
+    EXPECT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+    Settle();
+    events.calls.clear();
+  }
+
+  template <typename T = QWidget>
+  T* Widget(int id) {
+    return dialog.findChild<T*>(QString::number(id));
+  }
+
+  // Lets everything queued run, the idle call included.
+  void Settle() { QTest::qWait(50); }
+
+  bool WaitForCall(const std::string& call) {
+    return QTest::qWaitFor([&] { return events.Count(call) > 0; }, kWaitMs);
+  }
+
+  // Calls from `from` on, up to the first `to`.
+  std::vector<std::string> Between(const std::string& from, const std::string& to) const {
+    const auto begin = std::ranges::find(events.calls, from);
+    const auto end = std::find(begin, events.calls.end(), to);
+    return {begin, end};
+  }
+
+  PanelDialog dialog;
+  RecordingEvents events;
+  BoxAnswerer boxes;
+};
+
+TEST_F(PanelDialogTest, InitialisationComesFirstAndOnce) {
+  PanelDialog other;
+  RecordingEvents fresh;
+  other.Attach(fresh);
+  EXPECT_EQ(fresh.calls, std::vector<std::string>{"init"});
+}
+
+TEST_F(PanelDialogTest, AClickIsFollowedByOneIdleCall) {
+  QTest::mouseClick(Widget<QAbstractButton>(IDC_CONNECT), Qt::LeftButton);
+  ASSERT_TRUE(WaitForCall("idle"));
+  Settle();
+  EXPECT_EQ(events.calls, (std::vector<std::string>{"click 1003", "idle"}));
+}
+
+TEST_F(PanelDialogTest, MessagesQueuedTogetherGetOneIdleCall) {
+  Widget<QAbstractButton>(IDC_CONNECT)->click();
+  Widget<QAbstractButton>(IDC_LAMP_ON)->click();
+  ASSERT_TRUE(WaitForCall("idle"));
+  Settle();
+  EXPECT_EQ(events.calls, (std::vector<std::string>{"click 1003", "click 1005", "idle"}));
+}
+
+// The box runs its own loop: the dialog's timer ticks meanwhile, the idle call waits.
+TEST_F(PanelDialogTest, NoIdleCallWhileAMessageBoxIsOpen) {
+  events.on_click = [this](int) {
+    dialog.StartTimer(kPollTimerId, 20);
+    dialog.ShowMessage("Wait", "Info", MsgButtons::kOk, MsgIcon::kNone);
+    events.calls.push_back("box closed");
+    dialog.StopTimer(kPollTimerId);
+  };
+  boxes.AnswerWhen([this] { return events.Count("timer 1") >= 3; });
+  Widget<QAbstractButton>(IDC_CONNECT)->click();
+  ASSERT_TRUE(WaitForCall("idle"));
+  const std::vector<std::string> during = Between("click 1003", "box closed");
+  EXPECT_GE(std::ranges::count(during, "timer 1"), 3);
+  EXPECT_EQ(std::ranges::count(during, "idle"), 0);
+  EXPECT_EQ(events.Count("idle inside"), 0);
+}
+
+TEST_F(PanelDialogTest, NoIdleCallWhileTheAboutBoxIsOpen) {
+  dialog.StartTimer(kPollTimerId, 20);
+  ASSERT_TRUE(WaitForCall("idle"));
+  boxes.AnswerWhen(
+      [this] { return events.Count("about open") > 0 && events.Count("timer 1") >= 6; });
+  QTimer::singleShot(0, [this] { events.calls.push_back("about open"); });
+  dialog.OnSysCommand(IDM_ABOUTBOX);
+  events.calls.push_back("about closed");
+  dialog.StopTimer(kPollTimerId);
+  const std::vector<std::string> during = Between("about open", "about closed");
+  EXPECT_GE(std::ranges::count(during, "timer 1"), 2);
+  EXPECT_EQ(std::ranges::count(during, "idle"), 0);
+  ASSERT_EQ(boxes.Seen().size(), 1u);
+  EXPECT_EQ(boxes.Seen()[0].caption, "About OrvaneGUIV2");
+}
+
+// Messages pumped from inside a handler are handled, but never start the idle call early.
+TEST_F(PanelDialogTest, PumpedMessagesRunInsideAHandlerWithoutAnIdleCall) {
+  events.on_click = [this](int) {
+    dialog.StartTimer(kCountdownTimerId, 10);
+    while (events.Count("timer 2") < 3) dialog.PumpMessage();
+    dialog.StopTimer(kCountdownTimerId);
+    events.calls.push_back("handler done");
+  };
+  Widget<QAbstractButton>(IDC_CONNECT)->click();
+  ASSERT_TRUE(WaitForCall("idle"));
+  EXPECT_EQ(events.Count("idle inside"), 0);
+  const std::vector<std::string> during = Between("click 1003", "handler done");
+  EXPECT_EQ(std::ranges::count(during, "idle"), 0);
+}
+
+TEST_F(PanelDialogTest, TimersTickByTheirIdentifierUntilStopped) {
+  dialog.StartTimer(kPollTimerId, 30);
+  dialog.StartTimer(kCountdownTimerId, 10);
+  ASSERT_TRUE(WaitForCall("timer 1"));
+  ASSERT_TRUE(WaitForCall("timer 2"));
+  dialog.StopTimer(kPollTimerId);
+  dialog.StopTimer(kCountdownTimerId);
+  Settle();
+  events.calls.clear();
+  QTest::qWait(100);
+  EXPECT_EQ(events.Count("timer 1") + events.Count("timer 2"), 0);
+}
+
+TEST_F(PanelDialogTest, SettingAnEditsTextNotifiesAtOnceEvenWhenUnchanged) {
+  dialog.SetText(IDC_EXPOSURE_EDIT, "12.5");
+  EXPECT_EQ(events.calls, std::vector<std::string>{"edit 1018"});
+  dialog.SetText(IDC_EXPOSURE_EDIT, "12.5");
+  EXPECT_EQ(events.Count("edit 1018"), 2);
+  EXPECT_EQ(dialog.GetText(IDC_EXPOSURE_EDIT), "12.5");
+  EXPECT_EQ(events.Count("idle"), 0);
+}
+
+TEST_F(PanelDialogTest, TypingNotifiesOncePerChange) {
+  QLineEdit* edit = Widget<QLineEdit>(IDC_EXPOSURE_EDIT);
+  edit->setFocus();
+  QTest::keyClicks(edit, "42");
+  EXPECT_EQ(events.Count("edit 1018"), 2);
+  EXPECT_EQ(dialog.GetText(IDC_EXPOSURE_EDIT), "42");
+}
+
+class EnterKeyTest : public PanelDialogTest, public testing::WithParamInterface<int> {};
+
+// Enter reaches the controller and goes no further: no button is pressed, nothing closes.
+TEST_P(EnterKeyTest, NeverClosesThePanel) {
+  for (int id : {IDC_EXPOSURE_EDIT, IDC_CONNECT, IDC_PORT_LIST}) {
+    events.calls.clear();
+    QWidget* target = Widget(id);
+    target->setFocus();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key(GetParam()));
+    EXPECT_EQ(events.Count("key 13"), 1) << id;
+    EXPECT_EQ(events.Count("click 1003"), 0) << id;
+    EXPECT_TRUE(dialog.isVisible()) << id;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Keys, EnterKeyTest, testing::Values(Qt::Key_Return, Qt::Key_Enter));
+
+TEST_F(PanelDialogTest, EscapeGoesToCancelWithTheKeyReported) {
+  std::vector<bool> escape_seen;
+  events.on_cancel = [&] { escape_seen.push_back(dialog.EscapePressed()); };
+  Widget(IDC_CONNECT)->setFocus();
+  QTest::keyClick(Widget(IDC_CONNECT), Qt::Key_Escape);
+  dialog.close();
+  EXPECT_EQ(escape_seen, (std::vector<bool>{true, false}));
+  EXPECT_TRUE(dialog.isVisible());
+  EXPECT_FALSE(dialog.EscapePressed());
+}
+
+TEST_F(PanelDialogTest, EndDialogReallyCloses) {
+  events.on_cancel = [this] { dialog.EndDialog(); };
+  dialog.StartTimer(kPollTimerId, 10);
+  dialog.close();
+  EXPECT_FALSE(dialog.isVisible());
+  EXPECT_EQ(dialog.result(), QDialog::Rejected);
+  events.calls.clear();
+  QTest::qWait(100);
+  EXPECT_EQ(events.calls, std::vector<std::string>{});
+}
+
+TEST_F(PanelDialogTest, MenuExitIsCommand32771) {
+  QMenuBar* menu = dialog.findChild<QMenuBar*>();
+  ASSERT_NE(menu, nullptr);
+  const QList<QAction*> actions = menu->actions();
+  const auto exit = std::ranges::find_if(actions, [](QAction* a) { return a->text() == "Exit"; });
+  ASSERT_NE(exit, actions.end());
+  (*exit)->trigger();
+  EXPECT_EQ(events.Count("menu 32771"), 1);
+}
+
+TEST_F(PanelDialogTest, FocusedControlIsTheControlNumber) {
+  Widget(IDC_EXPOSURE_EDIT)->setFocus();
+  EXPECT_EQ(dialog.FocusedControl(), IDC_EXPOSURE_EDIT);
+  // The combo box's own edit field counts as the combo box.
+  Widget<QComboBox>(IDC_PORT_LIST)->lineEdit()->setFocus();
+  EXPECT_EQ(dialog.FocusedControl(), IDC_PORT_LIST);
+}
+
+TEST_F(PanelDialogTest, ComboListsStartWithNothingSelected) {
+  const char* levels[] = {"0%", "12%", "25%", "50%", "100%"};
+  for (int i = 0; i < 5; ++i) dialog.ComboInsertString(IDC_INTENSITY_LIST, i, levels[i]);
+  EXPECT_EQ(dialog.ComboGetCount(IDC_INTENSITY_LIST), 5);
+  EXPECT_EQ(dialog.ComboGetCurSel(IDC_INTENSITY_LIST), -1);
+  EXPECT_EQ(Widget<QComboBox>(IDC_INTENSITY_LIST)->itemText(4), "100%");
+  dialog.ComboSetCurSel(IDC_INTENSITY_LIST, 2);
+  EXPECT_EQ(dialog.ComboGetCurSel(IDC_INTENSITY_LIST), 2);
+  dialog.ComboSetCurSel(IDC_INTENSITY_LIST, 7);
+  EXPECT_EQ(dialog.ComboGetCurSel(IDC_INTENSITY_LIST), -1);
+  dialog.ComboAddString(IDC_PORT_LIST, "/dev/ttyS0");
+  EXPECT_EQ(dialog.ComboGetCurSel(IDC_PORT_LIST), -1);
+  dialog.ComboResetContent(IDC_INTENSITY_LIST);
+  EXPECT_EQ(dialog.ComboGetCount(IDC_INTENSITY_LIST), 0);
+  EXPECT_EQ(events.Count("sel 1009"), 0);
+}
+
+TEST_F(PanelDialogTest, OnlyTheOperatorsChoiceIsASelectionChange) {
+  dialog.ComboAddString(IDC_INTENSITY_LIST, "0%");
+  dialog.ComboAddString(IDC_INTENSITY_LIST, "12%");
+  QComboBox* combo = Widget<QComboBox>(IDC_INTENSITY_LIST);
+  combo->setFocus();
+  QTest::keyClick(combo, Qt::Key_Down);
+  EXPECT_EQ(events.Count("sel 1009"), 1);
+  EXPECT_EQ(dialog.ComboGetCurSel(IDC_INTENSITY_LIST), 0);
+}
+
+TEST_F(PanelDialogTest, ControlsAreEnabledShownAndCheckedByNumber) {
+  dialog.EnableControl(IDC_LAMP_ON, false);
+  EXPECT_TRUE(dialog.IsDisabled(IDC_LAMP_ON));
+  EXPECT_FALSE(dialog.IsDisabled(IDC_LAMP_OFF));
+  EXPECT_FALSE(Widget(IDC_STATUS_GET)->isVisible());
+  dialog.ShowControl(IDC_STATUS_GET, true);
+  EXPECT_TRUE(Widget(IDC_STATUS_GET)->isVisible());
+  dialog.SetChecked(IDC_EXPOSURE_TIMER, true);
+  EXPECT_TRUE(dialog.IsChecked(IDC_EXPOSURE_TIMER));
+  EXPECT_EQ(events.Count("click 1017"), 0);
+}
+
+TEST_F(PanelDialogTest, LedsKeepTheirAppearanceAndDescribeIt) {
+  const LedAppearance lit{LED_GREEN, LED_LIT, LED_ROUND};
+  dialog.SetLedAppearance(IDC_LED_SHUTTER_OPEN, lit);
+  EXPECT_EQ(dialog.GetLedAppearance(IDC_LED_SHUTTER_OPEN), lit);
+  EXPECT_EQ(Widget(IDC_LED_SHUTTER_OPEN)->accessibleDescription(), "lit");
+  EXPECT_EQ(Widget(IDC_LED_SHUTTER_OPEN)->accessibleName(), "Shutter Open");
+  EXPECT_EQ(Widget(IDC_LED_SHUTTER_HOME_FAULT)->accessibleName(), "Shutter Home Fault");
+  EXPECT_EQ(Widget(IDC_LED_EXPOSURE)->accessibleName(), "Exposure");
+  EXPECT_EQ(Widget(IDC_PORT_LIST)->accessibleName(), "COM port");
+}
+
+struct BoxCase {
+  MsgButtons buttons;
+  MsgIcon icon;
+  QMessageBox::StandardButton press;
+  MsgResult expected;
+  QMessageBox::Icon shown_icon;
+};
+
+class MessageBoxTest : public PanelDialogTest, public testing::WithParamInterface<BoxCase> {};
+
+TEST_P(MessageBoxTest, ShowsTextCaptionAndIconAndReturnsTheButton) {
+  const BoxCase& c = GetParam();
+  const std::string text = "No response from Unit. Check connections and/or COM port.\r\n Then";
+  boxes.Answer(text, c.press);
+  EXPECT_EQ(dialog.ShowMessage(text, "Error", c.buttons, c.icon), c.expected);
+  ASSERT_EQ(boxes.Seen().size(), 1u);
+  EXPECT_EQ(boxes.Seen()[0].text, text);
+  EXPECT_EQ(boxes.Seen()[0].caption, "Error");
+  EXPECT_EQ(boxes.Seen()[0].icon, c.shown_icon);
+  EXPECT_EQ(boxes.Seen()[0].buttons.testFlag(QMessageBox::Yes), c.buttons == MsgButtons::kYesNo);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Boxes, MessageBoxTest,
+    testing::Values(BoxCase{MsgButtons::kOk, MsgIcon::kWarning, QMessageBox::Ok, MsgResult::kOk,
+                            QMessageBox::Warning},
+                    BoxCase{MsgButtons::kOk, MsgIcon::kError, QMessageBox::Ok, MsgResult::kOk,
+                            QMessageBox::Critical},
+                    BoxCase{MsgButtons::kYesNo, MsgIcon::kNone, QMessageBox::Yes, MsgResult::kYes,
+                            QMessageBox::NoIcon},
+                    BoxCase{MsgButtons::kYesNo, MsgIcon::kWarning, QMessageBox::No, MsgResult::kNo,
+                            QMessageBox::Warning}));
+
+class SysCommandTest : public PanelDialogTest, public testing::WithParamInterface<int> {};
+
+TEST_P(SysCommandTest, SixteenToThirtyOneOpenTheAboutBox) {
+  const int command = GetParam();
+  dialog.OnSysCommand(command);
+  EXPECT_EQ(boxes.Seen().size(), command >= 16 && command <= 31 ? 1u : 0u) << command;
+}
+
+INSTANTIATE_TEST_SUITE_P(Commands, SysCommandTest, testing::Values(15, 16, 17, 31, 32, 0xF060));
+
+QRgb EditBackground(QWidget* edit) {
+  const QImage image = edit->grab().toImage();
+  return image.pixel(4, image.height() / 2);
+}
+
+// The colours are asked for whenever the box is drawn, and only a writable, enabled box
+// takes them.
+TEST_F(PanelDialogTest, ExposureEditTakesTheControllersColours) {
+  QWidget* edit = Widget(IDC_EXPOSURE_EDIT);
+  events.colours[IDC_EXPOSURE_EDIT] = {0xFFFF00, 0x000000};
+  dialog.RedrawControl(IDC_EXPOSURE_EDIT);
+  EXPECT_EQ(EditBackground(edit), qRgb(255, 255, 0));
+  events.colours[IDC_EXPOSURE_EDIT] = {0xFF0000, 0xFFFFFF};
+  dialog.RedrawControl(IDC_EXPOSURE_EDIT);
+  EXPECT_EQ(EditBackground(edit), qRgb(255, 0, 0));
+  dialog.EnableControl(IDC_EXPOSURE_EDIT, false);
+  EXPECT_NE(EditBackground(edit), qRgb(255, 0, 0));
+
+  events.colours[IDC_VERSION_EDIT] = {0xFF0000, 0xFFFFFF};
+  EXPECT_NE(EditBackground(Widget(IDC_VERSION_EDIT)), qRgb(255, 0, 0));
+}
+
+TEST_F(PanelDialogTest, EnlargingTheWindowLeavesTheControlsInPlace) {
+  std::vector<QPoint> before;
+  for (const ControlTemplate& control : MainDialogTemplate().controls) {
+    if (control.id != kUnnumbered) before.push_back(Widget(control.id)->mapTo(&dialog, QPoint()));
+  }
+  dialog.resize(dialog.size() + QSize(300, 200));
+  Settle();
+  std::size_t i = 0;
+  for (const ControlTemplate& control : MainDialogTemplate().controls) {
+    if (control.id != kUnnumbered) {
+      EXPECT_EQ(Widget(control.id)->mapTo(&dialog, QPoint()), before[i++]) << control.id;
+    }
+  }
+}
+
+}  // namespace
+}  // namespace orvane

@@ -1,0 +1,256 @@
+// The whole panel as the program runs it with --simulate: the Qt dialog, the controller, the
+// POSIX serial device and a simulated unit on a pseudo-terminal, on real time. Waits are
+// bounded but generous; nothing here measures time.
+#include "app/panel_session.h"
+
+#include <gtest/gtest.h>
+
+#include <QAbstractButton>
+#include <QComboBox>
+#include <QDir>
+#include <QLineEdit>
+#include <QMenuBar>
+#include <QTest>
+#include <algorithm>
+#include <set>
+
+#include "tests/ui/box_answerer.h"
+#include "ui/control_ids.h"
+#include "ui/led_slots.h"
+
+namespace orvane {
+namespace {
+
+using test::BoxAnswerer;
+
+constexpr int kWaitMs = 20000;
+// Past the five attempts of an exchange that gets no answer.
+constexpr int kSilenceWaitMs = 30000;
+
+class PanelSessionTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    std::string error;
+    PanelOptions options;
+    options.simulate = true;
+    session_ = PanelSession::Create(options, error);
+    ASSERT_NE(session_, nullptr) << error;
+    // A lamp that is ready soon, so the tests need not wait the unit's full warm-up.
+    Unit().Control("warmup 400");
+    Dialog().show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&Dialog()));
+  }
+
+  PanelDialog& Dialog() { return session_->Dialog(); }
+  PtyHostThread& Unit() { return *session_->SimulatedHost(); }
+
+  template <typename T = QWidget>
+  T* Widget(int id) {
+    return Dialog().findChild<T*>(QString::number(id));
+  }
+
+  bool Enabled(int id) { return !Dialog().IsDisabled(id); }
+  bool Lit(int led) { return Dialog().GetLedAppearance(led).mode == LED_LIT; }
+  bool AllLedsGrey() {
+    for (const LedSlot& slot : kLedSlots) {
+      if (Dialog().GetLedAppearance(slot.control).mode != LED_GREY) return false;
+    }
+    return true;
+  }
+
+  bool WaitUntil(const std::function<bool()>& condition, int timeout_ms = kWaitMs) {
+    return QTest::qWaitFor(condition, timeout_ms);
+  }
+
+  void Click(int id) {
+    ASSERT_TRUE(WaitUntil([&] { return Enabled(id); })) << id << " stays disabled";
+    QTest::mouseClick(Widget<QAbstractButton>(id), Qt::LeftButton);
+  }
+
+  // Connected, initialised and polling.
+  void Connect() {
+    Click(IDC_CONNECT);
+    ASSERT_TRUE(WaitUntil([&] { return Enabled(IDC_ACTIVE_LABEL); }));
+    ASSERT_TRUE(WaitUntil([&] { return Lit(IDC_LED_LAMP_OFF); }));
+  }
+
+  void SwitchLampOnUntilReady() {
+    Click(IDC_LAMP_ON);
+    ASSERT_TRUE(WaitUntil([&] { return Lit(IDC_LED_LAMP_READY_YES); }));
+    ASSERT_TRUE(WaitUntil([&] { return Enabled(IDC_SHUTTER_OPEN); }));
+  }
+
+  // The operator types a time into the exposure box, confirms it with Enter and sends it.
+  void EnterExposure(const QString& text) {
+    QLineEdit* edit = Widget<QLineEdit>(IDC_EXPOSURE_EDIT);
+    edit->setFocus();
+    edit->selectAll();
+    QTest::keyClicks(edit, text);
+    QTest::keyClick(edit, Qt::Key_Return);
+    Click(IDC_EXPOSURE_SET);
+    ASSERT_TRUE(WaitUntil([&] { return !Enabled(IDC_EXPOSURE_SET) && edit->text() == text; }));
+  }
+
+  std::unique_ptr<PanelSession> session_;
+  BoxAnswerer boxes_;
+};
+
+TEST_F(PanelSessionTest, SimulatedUnitIsListedFirstAndSelected) {
+  EXPECT_EQ(Widget<QComboBox>(IDC_PORT_LIST)->itemText(0).toStdString(), Unit().DevicePath());
+  EXPECT_EQ(Dialog().ComboGetCurSel(IDC_PORT_LIST), 0);
+  EXPECT_TRUE(AllLedsGrey());
+  EXPECT_FALSE(Enabled(IDC_DISCONNECT));
+  EXPECT_FALSE(Enabled(IDC_LAMP_ON));
+}
+
+TEST_F(PanelSessionTest, ConnectReadsTheUnitAndShowsItsStatus) {
+  Connect();
+  EXPECT_FALSE(Enabled(IDC_CONNECT));
+  EXPECT_TRUE(Enabled(IDC_DISCONNECT));
+  EXPECT_TRUE(Dialog().IsChecked(IDC_EXPOSURE_TIMER));
+  EXPECT_TRUE(WaitUntil([&] { return Dialog().GetText(IDC_LAMP_HOURS_EDIT) == "1234"; }));
+  EXPECT_EQ(Dialog().GetText(IDC_VERSION_EDIT), "2.3");
+  EXPECT_EQ(Dialog().GetText(IDC_EXPOSURE_EDIT), "12.5");
+  EXPECT_EQ(Dialog().ComboGetCurSel(IDC_INTENSITY_LIST), 3);
+  EXPECT_TRUE(Lit(IDC_LED_ALARM_OFF));
+  EXPECT_TRUE(Lit(IDC_LED_SHUTTER_HOME_PASS));
+  EXPECT_TRUE(Lit(IDC_LED_LAMP_READY_NO));
+  EXPECT_TRUE(Lit(IDC_LED_SHUTTER_CLOSE));
+  EXPECT_TRUE(Lit(IDC_LED_LOCK_ON));
+  EXPECT_TRUE(Enabled(IDC_LAMP_ON));
+  EXPECT_FALSE(Enabled(IDC_LAMP_OFF));
+  EXPECT_TRUE(boxes_.Seen().empty());
+
+  QDir().mkpath(ORVANE_ARTIFACT_DIR);
+  EXPECT_TRUE(Dialog().grab().save(ORVANE_ARTIFACT_DIR "/panel.png"));
+}
+
+TEST_F(PanelSessionTest, LedsFollowTheAlarmUntilItIsCleared) {
+  Connect();
+  Unit().Control("alarm on");
+  ASSERT_TRUE(WaitUntil([&] { return Lit(IDC_LED_ALARM_ON); }));
+  EXPECT_EQ(Dialog().GetLedAppearance(IDC_LED_ALARM_ON).color, LED_RED);
+  EXPECT_FALSE(Lit(IDC_LED_ALARM_OFF));
+  Click(IDC_CLEAR_ALARM);
+  ASSERT_TRUE(WaitUntil([&] { return Lit(IDC_LED_ALARM_OFF); }));
+  EXPECT_FALSE(Enabled(IDC_CLEAR_ALARM));
+}
+
+TEST_F(PanelSessionTest, LampWarmsUpAndIsSwitchedOffAfterConfirmation) {
+  // Long enough for several polls to find the lamp warming up.
+  Unit().Control("warmup 3000");
+  Connect();
+  Click(IDC_LAMP_ON);
+  ASSERT_TRUE(WaitUntil([&] { return Lit(IDC_LED_LAMP_ON) && Lit(IDC_LED_LAMP_READY_NO); }));
+  EXPECT_FALSE(Enabled(IDC_LAMP_ON));
+  EXPECT_FALSE(Enabled(IDC_LAMP_OFF));
+  EXPECT_FALSE(Enabled(IDC_SHUTTER_OPEN));
+  ASSERT_TRUE(WaitUntil([&] { return Lit(IDC_LED_LAMP_READY_YES); }));
+  EXPECT_FALSE(Enabled(IDC_LAMP_ON));
+  EXPECT_TRUE(Enabled(IDC_LAMP_OFF));
+  EXPECT_TRUE(Enabled(IDC_SHUTTER_OPEN));
+
+  boxes_.Answer("Are you sure you want to turn lamp off?", QMessageBox::Yes);
+  Click(IDC_LAMP_OFF);
+  ASSERT_TRUE(WaitUntil([&] { return Lit(IDC_LED_LAMP_OFF) && Enabled(IDC_LAMP_ON); }));
+  ASSERT_EQ(boxes_.Seen().size(), 1u);
+  EXPECT_EQ(boxes_.Seen()[0].caption, "Info");
+  EXPECT_EQ(boxes_.Seen()[0].icon, QMessageBox::NoIcon);
+}
+
+TEST_F(PanelSessionTest, TimedExposureCountsDownInTheEdit) {
+  Connect();
+  SwitchLampOnUntilReady();
+  EnterExposure("2.0");
+
+  std::set<std::string> shown;
+  bool led_lit = false;
+  Click(IDC_SHUTTER_OPEN);
+  ASSERT_TRUE(WaitUntil([&] {
+    shown.insert(Dialog().GetText(IDC_EXPOSURE_EDIT));
+    led_lit = led_lit || Lit(IDC_LED_EXPOSURE);
+    return led_lit && !Lit(IDC_LED_EXPOSURE);
+  }));
+  EXPECT_TRUE(std::ranges::any_of(shown, [](const std::string& text) {
+    const double remaining = std::stod(text);
+    return remaining > 0.0 && remaining < 2.0;
+  })) << "no remaining time was shown";
+  ASSERT_TRUE(WaitUntil([&] { return Lit(IDC_LED_SHUTTER_CLOSE) && Enabled(IDC_SHUTTER_OPEN); }));
+  EXPECT_EQ(Dialog().GetText(IDC_EXPOSURE_EDIT), "2.0");
+  EXPECT_TRUE(boxes_.Seen().empty());
+}
+
+TEST_F(PanelSessionTest, DisconnectReturnsToTheDisconnectedPanel) {
+  Connect();
+  Click(IDC_DISCONNECT);
+  ASSERT_TRUE(WaitUntil([&] { return Enabled(IDC_CONNECT); }));
+  EXPECT_FALSE(Enabled(IDC_DISCONNECT));
+  EXPECT_TRUE(AllLedsGrey());
+  EXPECT_FALSE(Enabled(IDC_LAMP_ON));
+  EXPECT_TRUE(boxes_.Seen().empty());
+  // The port is free again for the next session.
+  Connect();
+}
+
+TEST_F(PanelSessionTest, AUnitThatFallsSilentEndsTheSession) {
+  Connect();
+  Unit().Control("silent on");
+  ASSERT_TRUE(
+      WaitUntil([&] { return boxes_.Count("No responds from the unit") == 1; }, kSilenceWaitMs));
+  ASSERT_TRUE(WaitUntil([&] { return Enabled(IDC_CONNECT); }));
+  EXPECT_EQ(boxes_.Seen()[0].caption, "Information");
+  EXPECT_TRUE(AllLedsGrey());
+  EXPECT_FALSE(Enabled(IDC_DISCONNECT));
+}
+
+TEST_F(PanelSessionTest, EnterAndEscapeNeverCloseAndTheCloseBoxAsks) {
+  Connect();
+  QTest::keyClick(Widget(IDC_EXPOSURE_EDIT), Qt::Key_Return);
+  QTest::keyClick(Widget(IDC_EXPOSURE_EDIT), Qt::Key_Escape);
+  QTest::qWait(100);
+  EXPECT_TRUE(Dialog().isVisible());
+  EXPECT_TRUE(boxes_.Seen().empty());
+
+  const std::string question = "Are you sure you want to exit?";
+  Dialog().close();
+  ASSERT_EQ(boxes_.Count(question), 1);
+  EXPECT_EQ(boxes_.Seen()[0].caption, "Action");
+  EXPECT_EQ(boxes_.Seen()[0].icon, QMessageBox::Warning);
+  EXPECT_TRUE(Dialog().isVisible());
+
+  boxes_.Answer(question, QMessageBox::Yes);
+  Dialog().close();
+  EXPECT_TRUE(WaitUntil([&] { return !Dialog().isVisible(); }));
+}
+
+TEST_F(PanelSessionTest, ExitEndsTheSessionWithoutAsking) {
+  Connect();
+  QMenuBar* menu = Dialog().findChild<QMenuBar*>();
+  ASSERT_NE(menu, nullptr);
+  menu->actions().front()->trigger();
+  EXPECT_TRUE(WaitUntil([&] { return !Dialog().isVisible(); }));
+  EXPECT_TRUE(boxes_.Seen().empty());
+}
+
+// A device given on the command line is listed, selected, even when it cannot be opened.
+TEST(PanelSessionPortsTest, ANamedPortThatCannotBeOpenedIsListedAndRefused) {
+  PanelOptions options;
+  options.ports = {"/dev/orvane-nothing-here"};
+  std::string error;
+  const std::unique_ptr<PanelSession> session = PanelSession::Create(options, error);
+  ASSERT_NE(session, nullptr) << error;
+  PanelDialog& dialog = session->Dialog();
+  BoxAnswerer boxes;
+  dialog.show();
+  auto* ports = dialog.findChild<QComboBox*>(QString::number(IDC_PORT_LIST));
+  EXPECT_EQ(ports->itemText(0), "/dev/orvane-nothing-here");
+  EXPECT_EQ(dialog.ComboGetCurSel(IDC_PORT_LIST), 0);
+  dialog.findChild<QAbstractButton*>(QString::number(IDC_CONNECT))->click();
+  EXPECT_EQ(boxes.Count("Connot open selected COM, try again"), 1);
+  EXPECT_TRUE(boxes.Seen().size() == 1 && boxes.Seen()[0].caption == "Error");
+  EXPECT_FALSE(dialog.IsDisabled(IDC_CONNECT));
+  EXPECT_TRUE(dialog.IsDisabled(IDC_DISCONNECT));
+}
+
+}  // namespace
+}  // namespace orvane

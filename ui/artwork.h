@@ -1,0 +1,20 @@
+#pragma once
+
+#include <QIcon>
+#include <QImage>
+
+namespace orvane {
+
+// The panel's own pictures, painted at run time so that no image files need to ship.
+
+// The application icon at one size: a lit lamp on a dark tile.
+QImage PaintIcon(int size);
+// The icon at every size the window manager and the About box ask for.
+QIcon OrvaneIcon();
+
+inline constexpr int kLogoWidth = 226;
+inline constexpr int kLogoHeight = 78;
+// The logo in the dialog's top-left corner, 24 bits per pixel.
+QImage PaintLogo();
+
+}  // namespace orvane

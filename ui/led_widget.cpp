@@ -1,0 +1,80 @@
+#include "ui/led_widget.h"
+
+#include <QPainter>
+
+#include "ui/led_strip.h"
+
+namespace orvane {
+
+namespace {
+
+constexpr std::uintptr_t kLedTimerId = 1;
+
+// The strip as an indexed picture whose key colour is fully transparent, so that drawing a
+// cell leaves the pixels outside the lamp untouched.
+QImage StripImage() {
+  static const LedStrip strip;
+  QImage image(LedStrip::kWidth, LedStrip::kHeight, QImage::Format_Indexed8);
+  QList<QRgb> colours;
+  for (Rgb colour : kLedPalette) colours.push_back(0xFF000000u | colour);
+  colours[LedStrip::kTransparentIndex] = qRgba(255, 0, 255, 0);
+  image.setColorTable(colours);
+  for (int y = 0; y < LedStrip::kHeight; ++y) {
+    uchar* line = image.scanLine(y);
+    for (int x = 0; x < LedStrip::kWidth; ++x) line[x] = strip.IndexAt(x, y);
+  }
+  return image;
+}
+
+QString ModeDescription(int mode) {
+  switch (mode) {
+    case LED_LIT:
+      return QStringLiteral("lit");
+    case LED_GREY:
+      return QStringLiteral("grey");
+    default:
+      return QStringLiteral("dark");
+  }
+}
+
+}  // namespace
+
+CLed::CLed(QWidget* parent, const QString& accessible_name)
+    : QWidget(parent), m_bitmap(StripImage()) {
+  setAccessibleName(accessible_name);
+  setAccessibleDescription(ModeDescription(m_nMode));
+}
+
+void CLed::SetAppearance(int color, int mode, int shape) {
+  m_nColor = color;
+  m_nMode = mode;
+  m_nShape = shape;
+  DrawNow();
+}
+
+void CLed::OnTimer(std::uintptr_t timer_id) {
+  if (timer_id != kLedTimerId) return;
+  m_nMode = LED_DARK;
+  DrawNow();
+  m_nTimerId = 0;
+}
+
+void CLed::paintEvent(QPaintEvent*) {
+  QPainter painter(this);
+  PaintLed(painter, m_nColor, m_nMode, m_nShape);
+}
+
+void CLed::PaintLed(QPainter& painter, int color, int mode, int shape) {
+  const PixelPoint at = CellPlacement(width(), height());
+  const PixelPoint cell = StripCell(color, mode, shape);
+  painter.drawImage(QPoint(at.x, at.y), m_bitmap,
+                    QRect(cell.x, cell.y, LedStrip::kCellSize, LedStrip::kCellSize));
+}
+
+// repaint(), not update(): the change must reach the screen before a blocking exchange ends.
+void CLed::DrawNow() {
+  setAccessibleDescription(ModeDescription(m_nMode));
+  repaint();
+}
+
+}  // namespace orvane

@@ -1,0 +1,180 @@
+#include "ui/panel_dialog.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QKeyEvent>
+#include <QMenuBar>
+#include <QTimerEvent>
+#include <QVBoxLayout>
+
+#include "ui/about_box.h"
+#include "ui/artwork.h"
+#include "ui/coloured_edit.h"
+#include "ui/control_ids.h"
+
+namespace orvane {
+
+namespace {
+
+constexpr Qt::WindowFlags kFrame = Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                                   Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
+constexpr int kSysCommandMask = 0xFFF0;
+
+}  // namespace
+
+PanelDialog::PanelDialog()
+    : QDialog(nullptr, kFrame),
+      loop_(this),
+      base_(BaseUnitsOf(font())),
+      client_(new QWidget(this)) {
+  const DialogTemplate& dialog = MainDialogTemplate();
+  setWindowTitle(QString::fromUtf8(dialog.caption.data(), qsizetype(dialog.caption.size())));
+  setWindowIcon(OrvaneIcon());
+  client_->setFixedSize(HorizontalPixels(dialog.width, base_),
+                        VerticalPixels(dialog.height, base_));
+  controls_ = BuildControls(dialog, base_, *client_);
+  const QFont group_font = GroupBoxFont(font());
+  for (int id : kGroupBoxes) Control(id)->setFont(group_font);
+  LayOutFrame();
+  ConnectNotifications();
+  qApp->installEventFilter(this);
+}
+
+PanelDialog::~PanelDialog() {
+  qApp->removeEventFilter(this);
+  loop_.Close();
+}
+
+// The frame can be resized, but the controls keep their places: the client area is pinned
+// to the top-left corner at its template size.
+void PanelDialog::LayOutFrame() {
+  auto* menu = new QMenuBar(this);
+  connect(menu->addAction(QStringLiteral("Exit")), &QAction::triggered, this,
+          [this] { Deliver([this] { loop_.Events().OnMenuCommand(ID_MENU_EXIT); }); });
+  // The window menu is out of reach on most desktops, so its About item sits on the bar.
+  connect(menu->addAction(QStringLiteral("&About OrvaneGUIV2...")), &QAction::triggered, this,
+          [this] { OnSysCommand(IDM_ABOUTBOX); });
+  auto* layout = new QVBoxLayout(this);
+  layout->setContentsMargins(0, 0, 0, 0);
+  layout->setSpacing(0);
+  layout->setMenuBar(menu);
+  layout->addWidget(client_, 0, Qt::AlignLeft | Qt::AlignTop);
+  layout->setSizeConstraint(QLayout::SetNoConstraint);
+  resize(layout->totalSizeHint());
+}
+
+void PanelDialog::ConnectNotifications() {
+  for (auto [id, widget] : controls_.widgets) {
+    if (auto* button = qobject_cast<QAbstractButton*>(widget)) {
+      connect(button, &QAbstractButton::clicked, this,
+              [this, id] { Deliver([this, id] { loop_.Events().OnClicked(id); }); });
+    } else if (auto* combo = qobject_cast<QComboBox*>(widget)) {
+      connect(combo, &QComboBox::activated, this,
+              [this, id] { Deliver([this, id] { loop_.Events().OnSelChange(id); }); });
+    }
+  }
+  for (auto [id, edit] : controls_.edits) {
+    // Typing only; text the program sets raises the notification from SetText.
+    connect(edit, &QLineEdit::textEdited, this,
+            [this, id] { Deliver([this, id] { loop_.Events().OnEditChange(id); }); });
+    // Drawing can come before the controller is attached.
+    edit->SetColourSource([this, id]() -> std::optional<ControlColours> {
+      if (!loop_.HasEvents()) return std::nullopt;
+      return loop_.Run(LoopContract::Origin::kNested,
+                       [this, id] { return loop_.Events().OnCtlColor(id); });
+    });
+  }
+}
+
+void PanelDialog::Attach(WindowEvents& events) {
+  loop_.SetEvents(events);
+  loop_.Run(LoopContract::Origin::kNested, [&events] { events.OnInitDialog(); });
+}
+
+void PanelDialog::OnSysCommand(int command) {
+  if ((command & kSysCommandMask) != IDM_ABOUTBOX) return;
+  Deliver([this] {
+    CAboutDlg about(this, base_);
+    about.exec();
+  });
+}
+
+void PanelDialog::reject() {
+  if (ended_) return;
+  Deliver([this] { loop_.Events().OnCancel(); });
+}
+
+void PanelDialog::closeEvent(QCloseEvent* event) {
+  if (ended_) return event->accept();
+  event->ignore();
+  Deliver([this] { loop_.Events().OnCancel(); });
+}
+
+void PanelDialog::EndDialog() {
+  ended_ = true;
+  for (auto& [id, timer] : timers_) timer.stop();
+  loop_.Close();
+  done(QDialog::Rejected);
+}
+
+void PanelDialog::StartTimer(int timer_id, int period_ms) {
+  timers_[timer_id].start(period_ms, Qt::PreciseTimer, this);
+}
+
+void PanelDialog::StopTimer(int timer_id) { timers_[timer_id].stop(); }
+
+void PanelDialog::timerEvent(QTimerEvent* event) {
+  for (auto& [id, timer] : timers_) {
+    if (timer.timerId() != event->timerId()) continue;
+    const int timer_id = id;
+    Deliver([this, timer_id] { loop_.Events().OnTimer(timer_id); });
+    return;
+  }
+  QDialog::timerEvent(event);
+}
+
+// Handles what is queued, and waits for a message when nothing is.
+void PanelDialog::PumpMessage() { QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents); }
+
+int PanelDialog::FocusedControl() {
+  QWidget* widget = QApplication::focusWidget();
+  while (widget != nullptr && widget->parentWidget() != client_) widget = widget->parentWidget();
+  if (widget == nullptr) return 0;
+  bool numbered = false;
+  const int id = widget->objectName().toInt(&numbered);
+  return numbered ? id : 0;
+}
+
+bool PanelDialog::EscapePressed() {
+  const bool pressed = escape_down_ || escape_pressed_;
+  escape_pressed_ = false;
+  return pressed;
+}
+
+// Sees every key of the application first: Escape anywhere counts for EscapePressed, and
+// Enter in the panel goes to the controller and no further, so it can never close the panel.
+bool PanelDialog::eventFilter(QObject* watched, QEvent* event) {
+  const bool press = event->type() == QEvent::KeyPress;
+  if (!press && event->type() != QEvent::KeyRelease) return QDialog::eventFilter(watched, event);
+  const auto* key = static_cast<const QKeyEvent*>(event);
+  if (key->key() == Qt::Key_Escape) {
+    escape_pressed_ = escape_pressed_ || press;
+    escape_down_ = press || key->isAutoRepeat();
+  }
+  const bool enter = key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
+  auto* widget = qobject_cast<QWidget*>(watched);
+  if (press && enter && widget != nullptr && widget->window() == this) {
+    Deliver([this] { loop_.Events().PreTranslateKeyDown(kKeyReturn); });
+    return true;
+  }
+  return QDialog::eventFilter(watched, event);
+}
+
+QWidget* PanelDialog::Control(int id) const {
+  const auto found = controls_.widgets.find(id);
+  return found == controls_.widgets.end() ? nullptr : found->second;
+}
+
+}  // namespace orvane

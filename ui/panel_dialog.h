@@ -1,0 +1,87 @@
+#pragma once
+
+#include <QBasicTimer>
+#include <QDialog>
+#include <map>
+
+#include "ui/control_factory.h"
+#include "ui/loop_contract.h"
+#include "ui/window.h"
+#include "ui/window_events.h"
+
+namespace orvane {
+
+// The main dialog on Qt Widgets: the controls of the dialog template, the menu bar, the dialog
+// timers and message boxes, with the controller's handlers called in the order of a modal
+// dialog loop (see LoopContract).
+class PanelDialog final : public QDialog, public Window {
+  Q_OBJECT
+
+ public:
+  PanelDialog();
+  ~PanelDialog() override;
+
+  // Binds the controller and runs its initialisation; once, before the dialog is shown.
+  void Attach(WindowEvents& events);
+
+  // A command of the window menu: 16 to 31 open the About box.
+  void OnSysCommand(int command);
+
+  // Window
+  MsgResult ShowMessage(const std::string& text, const std::string& caption, MsgButtons buttons,
+                        MsgIcon icon) override;
+  void EnableControl(int id, bool enable) override;
+  bool IsDisabled(int id) override;
+  void ShowControl(int id, bool show) override;
+  void SetText(int id, const std::string& text) override;
+  std::string GetText(int id) override;
+  void ComboResetContent(int id) override;
+  void ComboAddString(int id, const std::string& text) override;
+  void ComboInsertString(int id, int index, const std::string& text) override;
+  int ComboGetCount(int id) override;
+  int ComboGetCurSel(int id) override;
+  void ComboSetCurSel(int id, int index) override;
+  bool IsChecked(int id) override;
+  void SetChecked(int id, bool checked) override;
+  void StartTimer(int timer_id, int period_ms) override;
+  void StopTimer(int timer_id) override;
+  void PumpMessage() override;
+  int FocusedControl() override;
+  bool EscapePressed() override;
+  void SetLedAppearance(int control, LedAppearance appearance) override;
+  LedAppearance GetLedAppearance(int control) override;
+  void RedrawControl(int id) override;
+  void EndDialog() override;
+
+ public slots:
+  // Enter never closes the panel.
+  void accept() override {}
+  // Escape arrives here; the controller decides.
+  void reject() override;
+
+ protected:
+  void closeEvent(QCloseEvent* event) override;
+  void timerEvent(QTimerEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  QWidget* Control(int id) const;
+  void LayOutFrame();
+  void ConnectNotifications();
+  // A message the loop handled, for the controller.
+  template <typename Handler>
+  decltype(auto) Deliver(Handler&& handler) {
+    return loop_.Run(LoopContract::Origin::kLoop, std::forward<Handler>(handler));
+  }
+
+  LoopContract loop_;
+  DialogBaseUnits base_;
+  QWidget* client_;
+  PanelControls controls_;
+  std::map<int, QBasicTimer> timers_;
+  bool escape_down_ = false;
+  bool escape_pressed_ = false;
+  bool ended_ = false;
+};
+
+}  // namespace orvane
