@@ -1,9 +1,11 @@
 // The window operations on the dialog's controls, addressed by control number. An unknown
 // number does nothing and reads as empty, as the window manager does with a missing control.
 #include <QAbstractButton>
+#include <QAbstractItemView>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QStyle>
 
 #include "ui/led_widget.h"
 #include "ui/panel_dialog.h"
@@ -16,11 +18,17 @@ QString ToQt(const std::string& text) { return QString::fromStdString(text); }
 
 // The toolkit selects the first entry put into an empty list; the panel's lists start with
 // no selection until the program picks one.
+// The list also widens its drop-down to the longest entry: the box is narrow, and device
+// paths such as /dev/serial/by-id/... would otherwise be cut in the middle.
 template <typename Fill>
 void KeepNoSelection(QComboBox& combo, Fill&& fill) {
   const bool none_selected = combo.currentIndex() < 0;
   fill();
   if (none_selected) combo.setCurrentIndex(-1);
+  QAbstractItemView* popup = combo.view();
+  popup->setTextElideMode(Qt::ElideNone);
+  popup->setMinimumWidth(popup->sizeHintForColumn(0) + 2 * popup->frameWidth() +
+                         combo.style()->pixelMetric(QStyle::PM_ScrollBarExtent));
 }
 
 }  // namespace
