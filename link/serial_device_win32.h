@@ -43,9 +43,11 @@ class Win32SerialDevice final : public SerialDevice {
   bool WriteByte(std::uint8_t byte) override;
   ReadResult ReadByte(std::uint8_t& byte) override;
   // Windows has no way to ask a port opened for plain I/O whether input is waiting without
-  // clearing its line errors (ClearCommError) or blocking without a deadline
-  // (WaitCommEvent). So the wait reads: a byte that arrives is kept and handed out by the
-  // next ReadByte, in order, as if it were still in the driver's queue.
+  // clearing its line errors (ClearCommError), nor to block for input with a deadline
+  // (WaitCommEvent needs overlapped I/O). So the wait reads, a millisecond apart, with the
+  // timer resolution raised while it runs: a reply is seen within a millisecond or two and a
+  // silent unit costs next to no processor time. A byte that arrives is kept and handed out
+  // by the next ReadByte, as if it were still in the driver's queue.
   void WaitForInput(int timeout_ms) override;
 
   std::string LastOpenDetail() const override { return last_open_detail_; }

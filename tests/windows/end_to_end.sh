@@ -1,0 +1,67 @@
+#!/usr/bin/env bash
+# orvane-ctl.exe under Wine against simulated units on COM ports: the whole Win32 path
+# (CreateFileW, the line settings, time-outs, purge, one-byte writes and reads, the waits)
+# through Wine's serial layer to a pseudo-terminal.
+# Usage: end_to_end.sh ORVANE_CTL_EXE ORVANE_UNITSIM WORK_DIR; WINEPREFIX must be set.
+set -uo pipefail
+
+ctl_exe=$1
+export ORVANE_UNITSIM=$2
+work=$3
+source "$(dirname "$0")/com_units.sh"
+trap stop_units EXIT
+
+passed=0
+failed=0
+out=""
+status=0
+
+# ctl ARG...: runs orvane-ctl.exe; its output (without the carriage returns that Windows
+# puts before line feeds) in $out, its exit status in $status. The output goes through a file:
+# Wine's own services, should this run start them, inherit it and would hold a pipe open for
+# as long as they live.
+ctl() {
+  status=0
+  wine "$ctl_exe" "$@" >"$work/ctl.out" 2>&1 || status=$?
+  out=$(tr -d '\r' <"$work/ctl.out")
+}
+
+# check NAME COMMAND...: one result line, a pass when COMMAND succeeds.
+check() {
+  local name=$1
+  shift
+  if "$@"; then
+    passed=$((passed + 1))
+    echo "PASS $name"
+  else
+    failed=$((failed + 1))
+    echo "FAIL $name (exit $status)"
+    printf '%s\n' "$out" | sed 's/^/    /'
+  fi
+}
+
+# ran STATUS PATTERN: the last orvane-ctl ended with STATUS and printed what PATTERN matches.
+ran() { [ "$status" -eq "$1" ] && [[ $out =~ $2 ]]; }
+# logged LOG PATTERN: a unit's traffic log, as a whole, matches PATTERN.
+logged() { [[ $(<"$1") =~ $2 ]]; }
+
+start_unit 7 "$work/unit-com7.log"
+start_unit 8 "$work/unit-com8.log" --silent
+
+ctl ports
+check "ports lists both units" ran 0 $'(^|\n)COM7\t[^\n]*\nCOM8\t'
+
+ctl --port COM7 send tt uu xx
+check "acknowledged, data and refused, exit 0" ran 0 $'^tt ACK\nuu DATA [0-9]+\nxx REFUSED$'
+check "the unit heard each command once" logged "$work/unit-com7.log" \
+  $'^> tt\n< \n> uu\n< [0-9]+\n> xx\n< e$'
+
+ctl --port COM8 send tt uu
+check "silent unit: no response, exit 3" ran 3 $'^tt NO_RESPONSE$'
+check "silent unit: tt sent five times, uu never" logged "$work/unit-com8.log" $'^(> tt\n){4}> tt$'
+
+ctl --port COM9 send tt
+check "a port that does not exist: exit 2" ran 2 $'COM9'
+
+echo "end-to-end: $passed passed, $failed failed"
+[ "$failed" -eq 0 ]
