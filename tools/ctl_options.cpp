@@ -28,7 +28,7 @@ same line settings, framing, five attempts of 500 ms and reply classification.
            is not a number of 1 to 4 digits is printed as "send" prints it.
 
 Options:
-  --port DEVICE, --port=DEVICE   the serial device, e.g. /dev/ttyUSB0
+  --port DEVICE, --port=DEVICE   the serial device, e.g. /dev/ttyUSB0 (COM3 on Windows)
   -h, --help                     this text
 
 Exit status:
