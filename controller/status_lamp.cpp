@@ -1,5 +1,4 @@
 #include <cstdint>
-#include <cstdio>
 #include <optional>
 #include <string>
 
@@ -125,7 +124,7 @@ void COrvaneGUIV2Dlg::PumpWhileCounting() {
 }
 
 std::uint8_t COrvaneGUIV2Dlg::QueryLampHours() {
-  return RunProcedure(
+  const std::uint8_t result = RunProcedure(
       IDC_LAMP_HOURS_GET, [] { return Command(kCmdLampHours); },
       [this](ReplyCode code) -> std::uint8_t {
         if (code != RC_DATA) return 1;
@@ -134,25 +133,28 @@ std::uint8_t COrvaneGUIV2Dlg::QueryLampHours() {
           m_window.SetText(IDC_LAMP_HOURS_EDIT, std::to_string(hours));
         }
         return 1;
-      },
-      [this] { m_window.EnableControl(IDC_LAMP_HOURS_GET, true); });
+      });
+  // Usable again whatever the unit said, once the poll timer runs again.
+  m_window.EnableControl(IDC_LAMP_HOURS_GET, true);
+  return result;
 }
 
 std::uint8_t COrvaneGUIV2Dlg::QueryVersion() {
-  return RunProcedure(
+  const std::uint8_t result = RunProcedure(
       IDC_VERSION_GET, [] { return Command(kCmdVersion); },
       [this](ReplyCode code) -> std::uint8_t {
         if (code != RC_DATA) return 1;
         const int version = m_exchange.ParseNumber();
         if (version >= kVersionMin && version <= kVersionMax) {
-          // The unit reports the version times ten.
-          char text[8];
-          std::snprintf(text, sizeof text, "%.1f", version / 10.0);
-          m_window.SetText(IDC_VERSION_EDIT, text);
+          // The unit reports the version times ten. Built by hand rather than with printf,
+          // whose decimal point follows the desktop's locale ("2,3").
+          m_window.SetText(IDC_VERSION_EDIT,
+                           std::to_string(version / 10) + "." + std::to_string(version % 10));
         }
         return 1;
-      },
-      [this] { m_window.EnableControl(IDC_VERSION_GET, true); });
+      });
+  m_window.EnableControl(IDC_VERSION_GET, true);
+  return result;
 }
 
 std::uint8_t COrvaneGUIV2Dlg::ClearAlarm() {
