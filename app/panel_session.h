@@ -30,6 +30,7 @@ class PanelSession {
   // Nothing, with the reason in error, when the simulated unit cannot be started.
   static std::unique_ptr<PanelSession> Create(const PanelOptions& options, std::string& error);
 
+  ~PanelSession() { dialog_.Detach(); }
   PanelSession(const PanelSession&) = delete;
   PanelSession& operator=(const PanelSession&) = delete;
 

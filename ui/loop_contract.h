@@ -22,6 +22,11 @@ class LoopContract final : public QObject {
   explicit LoopContract(QObject* parent) : QObject(parent) {}
 
   void SetEvents(WindowEvents& events) { events_ = &events; }
+  // The controller is going away: nothing reaches it any more.
+  void ClearEvents() {
+    events_ = nullptr;
+    closed_ = true;
+  }
   bool HasEvents() const { return events_ != nullptr; }
   WindowEvents& Events() { return *events_; }
 

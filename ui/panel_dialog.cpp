@@ -5,9 +5,12 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QKeyEvent>
+#include <QLineEdit>
+#include <QMenu>
 #include <QMenuBar>
 #include <QTimerEvent>
 #include <QVBoxLayout>
+#include <memory>
 
 #include "ui/about_box.h"
 #include "ui/artwork.h"
@@ -86,6 +89,19 @@ void PanelDialog::ConnectNotifications() {
                        [this, id] { return loop_.Events().OnCtlColor(id); });
     });
   }
+  RouteContextMenus();
+}
+
+void PanelDialog::RouteContextMenus() {
+  for (QLineEdit* edit : client_->findChildren<QLineEdit*>()) {
+    edit->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(edit, &QWidget::customContextMenuRequested, this, [this, edit](const QPoint& at) {
+      loop_.Run(LoopContract::Origin::kNested, [edit, at] {
+        const std::unique_ptr<QMenu> menu(edit->createStandardContextMenu());
+        menu->exec(edit->mapToGlobal(at));
+      });
+    });
+  }
 }
 
 void PanelDialog::Attach(WindowEvents& events) {
@@ -156,16 +172,23 @@ bool PanelDialog::EscapePressed() {
 // Sees every key of the application first: Escape anywhere counts for EscapePressed, and
 // Enter in the panel goes to the controller and no further, so it can never close the panel.
 bool PanelDialog::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() == QEvent::ApplicationDeactivate) {
+    // A key released while another program has the focus never comes back to us.
+    escape_down_ = false;
+    escape_pressed_ = false;
+  }
   const bool press = event->type() == QEvent::KeyPress;
   if (!press && event->type() != QEvent::KeyRelease) return QDialog::eventFilter(watched, event);
   const auto* key = static_cast<const QKeyEvent*>(event);
-  if (key->key() == Qt::Key_Escape) {
+  auto* widget = qobject_cast<QWidget*>(watched);
+  // Escape that closed a message box, the About box or a drop-down list was meant for them.
+  if (key->key() == Qt::Key_Escape && widget != nullptr && widget->window() == this) {
     escape_pressed_ = escape_pressed_ || press;
     escape_down_ = press || key->isAutoRepeat();
   }
   const bool enter = key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
-  auto* widget = qobject_cast<QWidget*>(watched);
-  if (press && enter && widget != nullptr && widget->window() == this) {
+  // Enter in the menu bar still chooses the menu item.
+  if (press && enter && widget != nullptr && client_->isAncestorOf(widget)) {
     Deliver([this] { loop_.Events().PreTranslateKeyDown(kKeyReturn); });
     return true;
   }

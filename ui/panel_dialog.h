@@ -23,6 +23,8 @@ class PanelDialog final : public QDialog, public Window {
 
   // Binds the controller and runs its initialisation; once, before the dialog is shown.
   void Attach(WindowEvents& events);
+  // Unbinds it before it is destroyed; a late paint or event then reaches nobody.
+  void Detach() { loop_.ClearEvents(); }
 
   // A command of the window menu: 16 to 31 open the About box.
   void OnSysCommand(int command);
@@ -70,9 +72,12 @@ class PanelDialog final : public QDialog, public Window {
   void ConnectNotifications();
   // A message the loop handled, for the controller.
   template <typename Handler>
-  decltype(auto) Deliver(Handler&& handler) {
-    return loop_.Run(LoopContract::Origin::kLoop, std::forward<Handler>(handler));
+  void Deliver(Handler&& handler) {
+    if (loop_.HasEvents()) loop_.Run(LoopContract::Origin::kLoop, std::forward<Handler>(handler));
   }
+  // The edits' own context menus run a loop of their own, as a message box does: the idle
+  // call must wait for them too.
+  void RouteContextMenus();
 
   LoopContract loop_;
   DialogBaseUnits base_;

@@ -3,10 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QTest>
+#include <QTimer>
 #include <algorithm>
 
 #include "tests/ui/box_answerer.h"
@@ -109,6 +111,31 @@ TEST_F(PanelDialogTest, NoIdleCallWhileTheAboutBoxIsOpen) {
   EXPECT_EQ(std::ranges::count(during, "idle"), 0);
   ASSERT_EQ(boxes.Seen().size(), 1u);
   EXPECT_EQ(boxes.Seen()[0].caption, "About OrvaneGUIV2");
+}
+
+// An edit's context menu runs a loop of its own, like a box: a poll due meanwhile must wait.
+TEST_F(PanelDialogTest, NoIdleCallWhileAnEditsContextMenuIsOpen) {
+  dialog.StartTimer(kPollTimerId, 20);
+  ASSERT_TRUE(WaitForCall("idle"));
+  QTimer closer;
+  QObject::connect(&closer, &QTimer::timeout, [this] {
+    QWidget* popup = QApplication::activePopupWidget();
+    if (popup == nullptr) return;
+    if (events.Count("menu open") == 0) {
+      events.calls.push_back("menu open");
+    } else if (std::ranges::count(Between("menu open", "menu closed"), "timer 1") >= 3) {
+      popup->close();
+    }
+  });
+  closer.start(5);
+  auto* edit = Widget<QLineEdit>(IDC_EXPOSURE_EDIT);
+  ASSERT_NE(edit, nullptr);
+  emit edit->customContextMenuRequested(QPoint(2, 2));
+  events.calls.push_back("menu closed");
+  dialog.StopTimer(kPollTimerId);
+  const std::vector<std::string> during = Between("menu open", "menu closed");
+  EXPECT_GE(std::ranges::count(during, "timer 1"), 3);
+  EXPECT_EQ(std::ranges::count(during, "idle"), 0);
 }
 
 // Messages pumped from inside a handler are handled, but never start the idle call early.
