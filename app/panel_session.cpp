@@ -16,9 +16,8 @@ std::unique_ptr<PanelSession> PanelSession::Create(const PanelOptions& options,
                                                    std::string& error) {
   std::unique_ptr<SimulatedUnit> simulated;
   if (options.simulate) {
-    simulated = std::make_unique<SimulatedUnit>();
-    simulated->host = PtyHostThread::Start(simulated->model, simulated->line, error);
-    if (!simulated->host) return nullptr;
+    simulated = SimulatedUnit::Start(error);
+    if (!simulated) return nullptr;
   }
   return std::unique_ptr<PanelSession>(new PanelSession(options, std::move(simulated)));
 }
@@ -28,7 +27,7 @@ PanelSession::PanelSession(const PanelOptions& options, std::unique_ptr<Simulate
       named_ports_(options.ports),
       device_(MakeSystemSerialDevice()),
       controller_(dialog_, *device_, clock_, [this] { return ListPorts(); }) {
-  if (simulated_) simulated_port_ = PortInfo{simulated_->host->DevicePath(), kSimulatedDescription};
+  if (simulated_) simulated_port_ = PortInfo{simulated_->DevicePath(), kSimulatedDescription};
   dialog_.Attach(controller_);
 }
 

@@ -5,23 +5,14 @@
 #include <string>
 
 #include "app/panel_options.h"
+#include "app/simulated_unit.h"
 #include "controller/orvane_dialog.h"
 #include "link/clock.h"
 #include "link/port_info.h"
 #include "link/serial_device.h"
-#include "sim/pty_host_thread.h"
-#include "sim/unit_line.h"
-#include "sim/unit_model.h"
 #include "ui/panel_dialog.h"
 
 namespace orvane {
-
-// A simulated unit inside the program, on a pseudo-terminal served by a thread of its own.
-struct SimulatedUnit {
-  UnitModel model;
-  UnitLine line{model};
-  std::unique_ptr<PtyHostThread> host;
-};
 
 // One run of the panel, wired together: the simulated unit if asked for, the serial device,
 // the clock, the dialog and its controller. The dialog is initialised and ready to show.
@@ -36,7 +27,7 @@ class PanelSession {
 
   PanelDialog& Dialog() { return dialog_; }
   // Null without --simulate.
-  PtyHostThread* SimulatedHost() { return simulated_ ? simulated_->host.get() : nullptr; }
+  SimulatedUnit* Simulated() { return simulated_.get(); }
 
  private:
   PanelSession(const PanelOptions& options, std::unique_ptr<SimulatedUnit> simulated);

@@ -42,7 +42,7 @@ class PanelSessionTest : public testing::Test {
   }
 
   PanelDialog& Dialog() { return session_->Dialog(); }
-  PtyHostThread& Unit() { return *session_->SimulatedHost(); }
+  SimulatedUnit& Unit() { return *session_->Simulated(); }
 
   template <typename T = QWidget>
   T* Widget(int id) {
