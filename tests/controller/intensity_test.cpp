@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/controller/panel_look.h"
 #include "tests/support/panel_fixture.h"
 #include "ui/control_ids.h"
 
@@ -31,10 +32,7 @@ class IntensityTest : public ::testing::Test {
     f.window.Settle();
   }
   void ExpectBox(const std::string& text, const std::string& caption, MsgIcon icon) {
-    ASSERT_NE(f.LastBox(), nullptr);
-    EXPECT_EQ(f.LastBox()->text, text);
-    EXPECT_EQ(f.LastBox()->caption, caption);
-    EXPECT_EQ(f.LastBox()->icon, icon);
+    ExpectLastBox(f.window, text, caption, icon);
   }
 
   PanelFixture f;

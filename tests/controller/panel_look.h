@@ -1,5 +1,7 @@
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <map>
 #include <string>
 #include <vector>
@@ -48,6 +50,15 @@ inline std::vector<BoxSeen> BoxesOf(const HeadlessWindow& window) {
 
 inline void PrintTo(const BoxSeen& box, std::ostream* os) {
   *os << '"' << box.text << "\" / \"" << box.caption << '"';
+}
+
+// The last box shown had this text, caption and icon.
+inline void ExpectLastBox(const HeadlessWindow& window, const std::string& text,
+                          const std::string& caption, MsgIcon icon) {
+  ASSERT_NE(window.LastBox(), nullptr);
+  EXPECT_EQ(window.LastBox()->text, text);
+  EXPECT_EQ(window.LastBox()->caption, caption);
+  EXPECT_EQ(window.LastBox()->icon, icon);
 }
 
 inline const BoxSeen kUnitLostBox{"No responds from the unit", "Information", MsgButtons::kOk,

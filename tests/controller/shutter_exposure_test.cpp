@@ -9,6 +9,7 @@
 
 #include "controller/edit_colours.h"
 #include "controller/exposure_time.h"
+#include "tests/controller/panel_look.h"
 #include "tests/support/panel_fixture.h"
 #include "ui/control_ids.h"
 #include "ui/led.h"
@@ -80,10 +81,7 @@ class ShutterExposureTest : public ::testing::Test {
     ASSERT_EQ(f.dlg.m_nIntensityIndex, level);
   }
   void ExpectBox(const std::string& text, const std::string& caption, MsgIcon icon) {
-    ASSERT_NE(f.LastBox(), nullptr);
-    EXPECT_EQ(f.LastBox()->text, text);
-    EXPECT_EQ(f.LastBox()->caption, caption);
-    EXPECT_EQ(f.LastBox()->icon, icon);
+    ExpectLastBox(f.window, text, caption, icon);
   }
 
   PanelFixture f;
