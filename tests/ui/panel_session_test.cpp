@@ -7,6 +7,7 @@
 
 #include <QAbstractButton>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QDir>
 #include <QLineEdit>
 #include <QMenuBar>
@@ -14,6 +15,7 @@
 #include <algorithm>
 #include <set>
 
+#include "tests/support/child_process.h"
 #include "tests/ui/box_answerer.h"
 #include "ui/control_ids.h"
 #include "ui/led_slots.h"
@@ -250,6 +252,34 @@ TEST(PanelSessionPortsTest, ANamedPortThatCannotBeOpenedIsListedAndRefused) {
   EXPECT_TRUE(boxes.Seen().size() == 1 && boxes.Seen()[0].caption == "Error");
   EXPECT_FALSE(dialog.IsDisabled(IDC_CONNECT));
   EXPECT_TRUE(dialog.IsDisabled(IDC_DISCONNECT));
+}
+
+// A unit reached only through a name given on the command line, here orvane-unitsim's device
+// behind a link of our own, as a bridged network serial server would be.
+TEST(PanelSessionPortsTest, ANamedPortReachesTheUnitAndInitialises) {
+  const std::string link =
+      QDir::temp()
+          .filePath(QStringLiteral("orvane-named-port-%1").arg(QCoreApplication::applicationPid()))
+          .toStdString();
+  test::ChildProcess unit({ORVANE_UNITSIM_PATH, "--link", link});
+  ASSERT_TRUE(unit.Started());
+  ASSERT_TRUE(unit.ReadStdoutLine(kWaitMs).has_value());
+  PanelOptions options;
+  options.ports = {link};
+  std::string error;
+  const std::unique_ptr<PanelSession> session = PanelSession::Create(options, error);
+  ASSERT_NE(session, nullptr) << error;
+  PanelDialog& dialog = session->Dialog();
+  BoxAnswerer boxes;
+  dialog.show();
+  EXPECT_EQ(dialog.findChild<QComboBox*>(QString::number(IDC_PORT_LIST))->itemText(0).toStdString(),
+            link);
+  dialog.findChild<QAbstractButton*>(QString::number(IDC_CONNECT))->click();
+  EXPECT_TRUE(QTest::qWaitFor([&] { return dialog.GetText(IDC_VERSION_EDIT) == "2.3"; }, kWaitMs));
+  EXPECT_TRUE(
+      QTest::qWaitFor([&] { return dialog.GetText(IDC_LAMP_HOURS_EDIT) == "1234"; }, kWaitMs));
+  EXPECT_FALSE(dialog.IsDisabled(IDC_DISCONNECT));
+  EXPECT_TRUE(boxes.Seen().empty());
 }
 
 }  // namespace
