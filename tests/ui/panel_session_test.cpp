@@ -280,6 +280,8 @@ TEST(PanelSessionPortsTest, ANamedPortReachesTheUnitAndInitialises) {
       QTest::qWaitFor([&] { return dialog.GetText(IDC_LAMP_HOURS_EDIT) == "1234"; }, kWaitMs));
   EXPECT_FALSE(dialog.IsDisabled(IDC_DISCONNECT));
   EXPECT_TRUE(boxes.Seen().empty());
+  // End of input ends the unit cleanly, which takes its link away.
+  EXPECT_EQ(unit.Finish().exit_code, 0);
 }
 
 }  // namespace
