@@ -69,7 +69,10 @@ void PanelDialog::LayOutFrame() {
 }
 
 void PanelDialog::ConnectNotifications() {
-  for (auto [id, widget] : controls_.widgets) {
+  // Plain copies of the keys: lambdas cannot capture structured bindings on every compiler.
+  for (const auto& entry : controls_.widgets) {
+    const int id = entry.first;
+    QWidget* widget = entry.second;
     if (auto* button = qobject_cast<QAbstractButton*>(widget)) {
       connect(button, &QAbstractButton::clicked, this,
               [this, id] { Deliver([this, id] { loop_.Events().OnClicked(id); }); });
@@ -78,7 +81,9 @@ void PanelDialog::ConnectNotifications() {
               [this, id] { Deliver([this, id] { loop_.Events().OnSelChange(id); }); });
     }
   }
-  for (auto [id, edit] : controls_.edits) {
+  for (const auto& entry : controls_.edits) {
+    const int id = entry.first;
+    auto* edit = entry.second;
     // Typing only; text the program sets raises the notification from SetText.
     connect(edit, &QLineEdit::textEdited, this,
             [this, id] { Deliver([this, id] { loop_.Events().OnEditChange(id); }); });
