@@ -2,34 +2,17 @@
 
 #include <unistd.h>
 
-#include <utility>
+#include "link/unique_resource.h"
 
 namespace orvane {
 
-// Owns one POSIX file descriptor and closes it when it goes, so every early return of an
-// open sequence leaves nothing behind.
-class UniqueFd {
- public:
-  UniqueFd() = default;
-  explicit UniqueFd(int fd) : fd_(fd) {}
-  UniqueFd(UniqueFd&& other) noexcept : fd_(std::exchange(other.fd_, -1)) {}
-  UniqueFd& operator=(UniqueFd&& other) noexcept {
-    if (this != &other) Reset(std::exchange(other.fd_, -1));
-    return *this;
-  }
-  UniqueFd(const UniqueFd&) = delete;
-  UniqueFd& operator=(const UniqueFd&) = delete;
-  ~UniqueFd() { Reset(); }
-
-  int Get() const { return fd_; }
-  bool Valid() const { return fd_ >= 0; }
-  void Reset(int fd = -1) {
-    if (fd_ >= 0) ::close(fd_);
-    fd_ = fd;
-  }
-
- private:
-  int fd_ = -1;
+struct FdTraits {
+  using Value = int;
+  static constexpr int Invalid() { return -1; }
+  static void Release(int fd) { ::close(fd); }
 };
+
+// One POSIX file descriptor.
+using UniqueFd = UniqueResource<FdTraits>;
 
 }  // namespace orvane
