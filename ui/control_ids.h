@@ -61,10 +61,10 @@ inline constexpr int kCountdownTimerMs = 94;
 
 // The sixteen command buttons in the order of the dialog's button array.
 inline constexpr int kCommandButtons[16] = {
-    IDC_LAMP_ON,       IDC_LAMP_OFF,        IDC_SHUTTER_OPEN,  IDC_SHUTTER_CLOSE,
-    IDC_INTENSITY_GET, IDC_INTENSITY_SET,   IDC_INTENSITY_UP,  IDC_INTENSITY_DOWN,
-    IDC_EXPOSURE_GET,  IDC_EXPOSURE_SET,    IDC_EXPOSURE_UP,   IDC_EXPOSURE_DOWN,
-    IDC_VERSION_GET,   IDC_LAMP_HOURS_GET,  IDC_STATUS_GET,    IDC_CLEAR_ALARM,
+    IDC_LAMP_ON,       IDC_LAMP_OFF,       IDC_SHUTTER_OPEN, IDC_SHUTTER_CLOSE,
+    IDC_INTENSITY_GET, IDC_INTENSITY_SET,  IDC_INTENSITY_UP, IDC_INTENSITY_DOWN,
+    IDC_EXPOSURE_GET,  IDC_EXPOSURE_SET,   IDC_EXPOSURE_UP,  IDC_EXPOSURE_DOWN,
+    IDC_VERSION_GET,   IDC_LAMP_HOURS_GET, IDC_STATUS_GET,   IDC_CLEAR_ALARM,
 };
 
 // The three edit boxes in the order of the dialog's edit array.
