@@ -52,6 +52,9 @@ QWidget* Create(const ControlTemplate& control, PanelControls& controls, QWidget
       auto* combo = new QComboBox(&client);
       combo->setEditable(true);
       combo->setInsertPolicy(QComboBox::NoInsert);
+      // A long device path is cut in the box; the tooltip shows it whole.
+      QObject::connect(combo, &QComboBox::currentTextChanged, combo,
+                       [combo](const QString& text) { combo->setToolTip(text); });
       return combo;
     }
     case ControlKind::kButton: {

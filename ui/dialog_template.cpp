@@ -17,7 +17,8 @@ constexpr unsigned kReadOnlyEdit = kTabStop | kCentred | kReadOnly;
 constexpr std::array<ControlTemplate, 68> kControls = {{
     {K::kBitmap, IDC_LOGO, "", 4, 2, 151, 48, kStyleNone},
     {K::kLabel, N, "Connection ", 28, 75, 39, 8, kStyleNone},
-    {K::kCombo, IDC_PORT_LIST, "", 84, 73, 49, 30, kTabStop},
+    // Wider than COM names need, up to the group's edge: ports are device paths here.
+    {K::kCombo, IDC_PORT_LIST, "", 84, 73, 66, 30, kTabStop},
     {K::kButton, IDC_CONNECT, "Connect", 19, 93, 50, 18, kButtonStyle},
     {K::kButton, IDC_DISCONNECT, "Disconnect", 84, 93, 50, 18, kButtonStyle},
     {K::kButton, IDC_LAMP_ON, "Turn Lamp ON", 39, 142, 76, 18, kButtonStyle},
