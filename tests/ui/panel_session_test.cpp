@@ -234,16 +234,23 @@ TEST_F(PanelSessionTest, ExitEndsTheSessionWithoutAsking) {
   EXPECT_TRUE(boxes_.Seen().empty());
 }
 
+// The panel as `OrvaneGUIV2 --port PATH` starts it, shown.
+std::unique_ptr<PanelSession> ShowPanelOnPort(const std::string& path) {
+  PanelOptions options;
+  options.ports = {path};
+  std::string error;
+  std::unique_ptr<PanelSession> session = PanelSession::Create(options, error);
+  EXPECT_NE(session, nullptr) << error;
+  if (session) session->Dialog().show();
+  return session;
+}
+
 // A device given on the command line is listed, selected, even when it cannot be opened.
 TEST(PanelSessionPortsTest, ANamedPortThatCannotBeOpenedIsListedAndRefused) {
-  PanelOptions options;
-  options.ports = {"/dev/orvane-nothing-here"};
-  std::string error;
-  const std::unique_ptr<PanelSession> session = PanelSession::Create(options, error);
-  ASSERT_NE(session, nullptr) << error;
+  const std::unique_ptr<PanelSession> session = ShowPanelOnPort("/dev/orvane-nothing-here");
+  ASSERT_NE(session, nullptr);
   PanelDialog& dialog = session->Dialog();
   BoxAnswerer boxes;
-  dialog.show();
   auto* ports = dialog.findChild<QComboBox*>(QString::number(IDC_PORT_LIST));
   EXPECT_EQ(ports->itemText(0), "/dev/orvane-nothing-here");
   EXPECT_EQ(dialog.ComboGetCurSel(IDC_PORT_LIST), 0);
@@ -264,14 +271,10 @@ TEST(PanelSessionPortsTest, ANamedPortReachesTheUnitAndInitialises) {
   test::ChildProcess unit({ORVANE_UNITSIM_PATH, "--link", link});
   ASSERT_TRUE(unit.Started());
   ASSERT_TRUE(unit.ReadStdoutLine(kWaitMs).has_value());
-  PanelOptions options;
-  options.ports = {link};
-  std::string error;
-  const std::unique_ptr<PanelSession> session = PanelSession::Create(options, error);
-  ASSERT_NE(session, nullptr) << error;
+  const std::unique_ptr<PanelSession> session = ShowPanelOnPort(link);
+  ASSERT_NE(session, nullptr);
   PanelDialog& dialog = session->Dialog();
   BoxAnswerer boxes;
-  dialog.show();
   EXPECT_EQ(dialog.findChild<QComboBox*>(QString::number(IDC_PORT_LIST))->itemText(0).toStdString(),
             link);
   dialog.findChild<QAbstractButton*>(QString::number(IDC_CONNECT))->click();
