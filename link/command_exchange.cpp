@@ -57,6 +57,7 @@ bool CommandExchange::ReceiveOnce() {
 
 ReplyCode CommandExchange::SendCommand(const char* text) {
   BuildCommand(text);
+  port_.DiscardInput();
   int attempts_left = kAttempts;
   State state = State::kSend;
   while (state != State::kClassify) {

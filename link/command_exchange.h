@@ -11,8 +11,10 @@ namespace orvane {
 
 // One command/reply conversation with the unit: the command and a carriage return go out byte
 // by byte, one line ending in a carriage return comes back. The protocol has no sequence
-// numbers, so a reply that arrives after its attempt timed out is read as the answer to
-// whatever is sent next; the receive queue is deliberately left alone between attempts.
+// numbers. A reply that arrives after its attempt timed out is read as the answer to the
+// repeated command, so the receive queue is left alone between attempts; whatever is still
+// waiting there when a new exchange starts belongs to an earlier command and is dropped, so
+// that one late reply cannot put every later exchange one reply behind.
 class CommandExchange {
  public:
   static constexpr int kAttempts = 5;
@@ -23,8 +25,7 @@ class CommandExchange {
 
   CommandExchange(CSerialPort& port, Clock& clock) : port_(port), clock_(clock) {}
 
-  // Called after every attempt whose receive window ran out; the dialog takes the lost time
-  // off a running exposure countdown there.
+  // Called after every attempt whose receive window ran out.
   void SetAttemptTimeoutListener(std::function<void()> listener) {
     on_attempt_timeout_ = std::move(listener);
   }

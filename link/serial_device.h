@@ -30,6 +30,8 @@ class SerialDevice {
 
   // Empty both queues of the device.
   virtual void Purge() = 0;
+  // Drop what has arrived and not been read; what is being sent goes on.
+  virtual void DiscardInput() = 0;
   virtual bool WriteByte(std::uint8_t byte) = 0;
   // Returns at once with a byte that has already arrived, or with none.
   virtual ReadResult ReadByte(std::uint8_t& byte) = 0;

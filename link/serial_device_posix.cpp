@@ -179,6 +179,10 @@ void PosixSerialDevice::Purge() {
   if (fd_.Valid()) ::tcflush(fd_.Get(), TCIOFLUSH);
 }
 
+void PosixSerialDevice::DiscardInput() {
+  if (fd_.Valid()) ::tcflush(fd_.Get(), TCIFLUSH);
+}
+
 bool PosixSerialDevice::WriteByte(std::uint8_t byte) {
   if (!fd_.Valid()) return false;
   const Deadline deadline = DeadlineIn(kWriteTimeoutMs);

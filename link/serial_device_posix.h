@@ -30,6 +30,7 @@ class PosixSerialDevice final : public SerialDevice {
   bool WriteTimeouts() override;
 
   void Purge() override;
+  void DiscardInput() override;
   // Gives up after 2 * 1 + 50 ms when the line does not take the byte.
   bool WriteByte(std::uint8_t byte) override;
   ReadResult ReadByte(std::uint8_t& byte) override;

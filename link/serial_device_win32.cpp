@@ -147,6 +147,11 @@ void Win32SerialDevice::Purge() {
   waiting_byte_.reset();
 }
 
+void Win32SerialDevice::DiscardInput() {
+  PurgeComm(m_hDevice.Get(), PURGE_RXCLEAR);
+  waiting_byte_.reset();
+}
+
 bool Win32SerialDevice::WriteByte(std::uint8_t byte) {
   DWORD written = 0;
   return WriteFile(m_hDevice.Get(), &byte, 1, &written, nullptr) != 0;

@@ -40,6 +40,7 @@ class Win32SerialDevice final : public SerialDevice {
   bool WriteTimeouts() override;
 
   void Purge() override;
+  void DiscardInput() override;
   bool WriteByte(std::uint8_t byte) override;
   ReadResult ReadByte(std::uint8_t& byte) override;
   // Windows has no way to ask a port opened for plain I/O whether input is waiting without

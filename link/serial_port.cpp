@@ -50,6 +50,10 @@ void CSerialPort::Purge() {
   if (m_bPortOpen) device_.Purge();
 }
 
+void CSerialPort::DiscardInput() {
+  if (m_bPortOpen) device_.DiscardInput();
+}
+
 bool CSerialPort::WriteByte(std::uint8_t byte) { return m_bPortOpen && device_.WriteByte(byte); }
 
 ReadResult CSerialPort::ReadByte(std::uint8_t& byte) {

@@ -26,6 +26,7 @@ class CSerialPort {
   void ClosePort();
 
   void Purge();
+  void DiscardInput();
   bool WriteByte(std::uint8_t byte);
   ReadResult ReadByte(std::uint8_t& byte);
   void WaitForInput(int timeout_ms);

@@ -57,12 +57,6 @@ const ExchangeCase kExchangeCases[] = {
        f.line.Faults().split_ms = 600;
      },
      {}, "uu", RC_DATA, "34", 2, 1},
-    {"LateReplyIsReadAsTheNextCommandsReply",
-     [](FakeLink& f) {
-       f.model.SetAnswer("uu", "77");
-       f.line.Faults().delay_ms = 2600;
-     },
-     {"uu"}, "bb", RC_DATA, "77", 1, 0},
     {"LineFeedsBetweenDigitsAreDropped",
      [](FakeLink& f) {
        f.model.SetAnswer("uu", "12");
@@ -118,6 +112,23 @@ TEST_P(ExchangeTest, EndsWithTheExpectedReply) {
 
 INSTANTIATE_TEST_SUITE_P(Cases, ExchangeTest, ::testing::ValuesIn(kExchangeCases),
                          [](const auto& info) { return info.param.name; });
+
+// The unit answered every attempt of an exchange only after it had given up; by the time the
+// next command goes out, all five replies wait on the line, and none is read as its answer.
+TEST(LateReplyTest, RepliesLeftFromAnEarlierExchangeAreNotReadByTheNext) {
+  FakeLink f;
+  ASSERT_TRUE(f.Connect());
+  f.model.SetAnswer("uu", "77");
+  f.line.Faults().delay_ms = 2600;
+  ASSERT_EQ(f.exchange.SendCommand("uu"), RC_NO_RESPONSE);
+  f.line.Faults().delay_ms = 0;
+  // The unit reacts to one command at a time, so the last of them comes some 13 s later.
+  f.clock.Advance(20'000);
+
+  EXPECT_EQ(f.exchange.SendCommand("bb"), RC_ACK);
+  EXPECT_EQ(f.exchange.SendCommand("vv"), RC_DATA);
+  EXPECT_EQ(f.LastLine(), "23");
+}
 
 struct ClassifyCase {
   std::string reply;  // the line's text, without its carriage return

@@ -39,6 +39,14 @@ struct PtyLink {
     return true;
   }
 
+  // Plays the unit for one exchange: once `command` and its carriage return have come, `reply`
+  // goes back.
+  std::thread Answer(std::string command, std::string reply) {
+    return std::thread([this, command = std::move(command), reply = std::move(reply)] {
+      if (pty.Read(command.size() + 1, 2000) == command + '\r') pty.Write(reply);
+    });
+  }
+
   PseudoTerminal pty;
   PosixSerialDevice device;
   RecordedMessageBoxes boxes;
@@ -101,13 +109,32 @@ TEST(PosixSerialDeviceTest, RoundTripCarriesEveryByteUnchanged) {
   PtyLink link;
   ASSERT_TRUE(link.Connect());
   // Zero, XON, XOFF and a byte above ASCII would be eaten or changed by a cooked line.
-  ASSERT_TRUE(link.pty.Write("\x00\x11\x13\xff\n7\r"s));
+  std::thread unit = link.Answer("uu", "\x00\x11\x13\xff\n7\r"s);
 
-  EXPECT_EQ(link.exchange.SendCommand("uu"), RC_DATA);
+  const ReplyCode code = link.exchange.SendCommand("uu");
+  unit.join();
+
+  EXPECT_EQ(code, RC_DATA);
   EXPECT_EQ(std::string(link.exchange.m_szReply, link.exchange.m_nReplyLen - 1u),
             "\x00\x11\x13\xff"
             "7"s);
-  EXPECT_EQ(link.pty.Read(3, 1000), "uu\r");
+}
+
+// A reply that came after its exchange had given up waits on the line; the next exchange
+// drops it and reads its own.
+TEST(PosixSerialDeviceTest, AnExchangeDropsWhatArrivedBeforeItStarted) {
+  PtyLink link;
+  ASSERT_TRUE(link.Connect());
+  ASSERT_TRUE(link.pty.Write("77\r"));
+  // Arrived, as far as the line goes, before the command is written.
+  link.device.WaitForInput(1000);
+  std::thread unit = link.Answer("vv", "23\r");
+
+  const ReplyCode code = link.exchange.SendCommand("vv");
+  unit.join();
+
+  EXPECT_EQ(code, RC_DATA);
+  EXPECT_STREQ(link.exchange.ReplyText(), "23");
 }
 
 TEST(PosixSerialDeviceTest, SecondOpenIsBusyInThisAndAnotherProcess) {

@@ -43,6 +43,12 @@ void FakeSerialDevice::Purge() {
   received_.clear();
 }
 
+void FakeSerialDevice::DiscardInput() {
+  // Only what has arrived by now: bytes still on their way are read by whoever waits next.
+  CollectDueOutput();
+  received_.clear();
+}
+
 bool FakeSerialDevice::WriteByte(std::uint8_t byte) {
   if (!open_) {
     ++writes_while_closed_;

@@ -52,6 +52,7 @@ class FakeSerialDevice final : public SerialDevice {
   bool ReadTimeouts() override { return open_ && !fail_read_timeouts; }
   bool WriteTimeouts() override { return open_ && !fail_write_timeouts; }
   void Purge() override;
+  void DiscardInput() override;
   bool WriteByte(std::uint8_t byte) override;
   ReadResult ReadByte(std::uint8_t& byte) override;
   void WaitForInput(int timeout_ms) override;
