@@ -112,6 +112,10 @@ std::string ExposureDisplayText(std::int32_t tenths) {
   return std::string(buffer, result.ptr);
 }
 
+std::string ExposureLeftText(std::int64_t left_ms) {
+  return ExposureDisplayText(static_cast<std::int32_t>((left_ms + kMsPerTenth - 1) / kMsPerTenth));
+}
+
 std::string ExposureCommand(std::int32_t tenths) {
   std::string command = {kCmdExposureSetPrefix, '0', '0', '0', '0'};
   for (std::size_t digit = command.size() - 1; digit > 0; --digit) {

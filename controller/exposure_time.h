@@ -36,6 +36,13 @@ std::optional<std::int32_t> ExposureCountdownValue(std::string_view text);
 // The count as the panel shows it, such as 12.5.
 std::string ExposureDisplayText(std::int32_t tenths);
 
+inline constexpr std::int64_t kMsPerTenth = 100;
+
+// The time left of a running countdown as the panel shows it: the tenths not yet fully
+// elapsed, so 12.5 s shows 12.5 at the start and 0.1 through its last tenth, never 0.0 while
+// time is left. `left_ms` is above 0.
+std::string ExposureLeftText(std::int64_t left_ms);
+
 // The set-exposure command: "c" and the count in four digits with leading zeros. `tenths`
 // lies in 0 to 9999.
 std::string ExposureCommand(std::int32_t tenths);

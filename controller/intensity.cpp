@@ -14,10 +14,11 @@ namespace {
 constexpr int kTopLevel = kIntensityLevelCount - 1;
 
 // An accepted intensity change sets a timed exposure that stood still at 0% going again, from
-// the remaining time the edit box still shows.
+// the time that was left when it stopped; whatever has been typed over the edit box meanwhile
+// is no exposure time.
 void ResumeStandingCountdown(COrvaneGUIV2Dlg& dlg) {
   if (dlg.m_bExposureActive && !dlg.m_bCountdownTimerOn) {
-    dlg.StartCountdown(dlg.m_window.GetText(IDC_EXPOSURE_EDIT));
+    dlg.StartCountdown(dlg.m_nCountdownLeftMs);
   }
 }
 
@@ -32,7 +33,11 @@ std::uint8_t StepIntensity(COrvaneGUIV2Dlg& dlg, int own_button, std::uint8_t ta
         return std::string(*command);
       },
       [&dlg, own_button, may_resume_countdown](ReplyCode code) -> std::uint8_t {
-        if (code != RC_ACK) return 1;
+        if (code != RC_ACK) {
+          // A reply the unit should not give is no refusal: the button comes back.
+          dlg.m_window.EnableControl(own_button, true);
+          return 1;
+        }
         if (may_resume_countdown) ResumeStandingCountdown(dlg);
         const std::uint8_t answered = dlg.QueryIntensity();
         dlg.m_window.EnableControl(own_button, true);
@@ -89,7 +94,11 @@ std::uint8_t COrvaneGUIV2Dlg::SetIntensity() {
         return std::nullopt;
       },
       [this](ReplyCode code) -> std::uint8_t {
-        if (code != RC_ACK) return 1;
+        if (code != RC_ACK) {
+          // A reply the unit should not give is no refusal: the button comes back.
+          m_window.EnableControl(IDC_INTENSITY_SET, true);
+          return 1;
+        }
         ResumeStandingCountdown(*this);
         return QueryIntensity() == 0 ? 0 : 1;
       });

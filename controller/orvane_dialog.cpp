@@ -36,13 +36,7 @@ COrvaneGUIV2Dlg::COrvaneGUIV2Dlg(Window& window, SerialDevice& device, Clock& cl
       m_clock(clock),
       m_listPorts(std::move(list_ports)),
       m_port(device, window),
-      m_exchange(m_port, clock) {
-  // No tick is handled while an exchange waits, so the countdown takes the lost half
-  // second off itself for every attempt that timed out.
-  m_exchange.SetAttemptTimeoutListener([this] {
-    if (m_bCountdownTimerOn) m_nCountdown -= 5;
-  });
-}
+      m_exchange(m_port, clock) {}
 
 void COrvaneGUIV2Dlg::OnInitDialog() {
   // Inserted at fixed rows, so row i is level i whatever order the list sorts into.

@@ -106,8 +106,14 @@ class COrvaneGUIV2Dlg final : public WindowEvents {
   std::uint8_t QueryExposure();
   std::uint8_t SetExposure();
   std::uint8_t StepExposure(bool up);
-  void StartCountdown(const std::string& text);
+  // Counts `left_ms` down from now, on the clock.
+  void StartCountdown(std::int64_t left_ms);
   void OnCountdownTick();
+  // Ends a timed exposure, counting or standing still: the stored time back in the edit box in
+  // its normal colours, Set as it was before, timer 2 stopped, LED 1016 grey.
+  void EndExposure();
+  // Writes the stored time into the edit box; never taken for the operator's edit.
+  void ShowStoredExposure();
   void OnExposureUpClicked();
   void OnExposureDownClicked();
   void OnExposureTimerClicked();
@@ -136,12 +142,22 @@ class COrvaneGUIV2Dlg final : public WindowEvents {
   std::uint8_t m_bPollTimerOn = 0;
   int m_nCountdownTimer = 0;
   std::uint8_t m_bCountdownTimerOn = 0;
-  std::int32_t m_nCountdown = 0;
+  // While the countdown runs: the monotonic moment the exposure's time is up.
+  std::int64_t m_nCountdownEndMs = 0;
+  // While it stands still at 0%: the time that was left when it stopped.
+  std::int64_t m_nCountdownLeftMs = 0;
   std::uint8_t m_bExposureActive = 0;
+  // Set (1022) was enabled when the exposure started; it is given back at the end.
+  bool m_bSetEnabledBeforeExposure = false;
+  // The panel is writing the stored time into the exposure edit box.
+  bool m_bWritingStoredExposure = false;
   std::uint8_t m_nIntensityIndex = 0;
   std::uint8_t m_nEditState = 0;
   std::uint8_t m_bLampRefreshPending = 0;
   std::uint8_t m_bLampReady = 0;
+  // A fault reply disabled both lamp buttons; the next reply with the lamp off gives Turn Lamp
+  // ON back.
+  std::uint8_t m_bLampFaultSeen = 0;
   std::string m_strExposure;
 
   // A procedure is running; a shutdown asked for meanwhile (from a message pumped inside it)

@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cstdint>
 
 #include "controller/orvane_dialog.h"
@@ -38,9 +39,14 @@ void COrvaneGUIV2Dlg::ScanComPorts() {
 }
 
 void COrvaneGUIV2Dlg::OnConnectClicked() {
-  const int row = m_window.ComboGetCurSel(IDC_PORT_LIST);
-  const bool listed = row >= 0 && row < static_cast<int>(m_ports.size());
-  m_strPortToOpen = listed ? m_ports[row].path : std::string();
+  // The port the box shows: a row names its port by its path, and any other text typed into
+  // the box's edit field is opened as a device path, as one named on the command line.
+  m_strPortToOpen = m_window.GetText(IDC_PORT_LIST);
+  const auto listed = std::ranges::find_if(
+      m_ports, [this](const PortInfo& port) { return port.path == m_strPortToOpen; });
+  if (listed != m_ports.end()) {
+    m_window.ComboSetCurSel(IDC_PORT_LIST, static_cast<int>(listed - m_ports.begin()));
+  }
   m_nPendingCommand = PC_CONNECT;
   m_bLampRefreshPending = 1;
   ConnectUnit();
@@ -61,6 +67,10 @@ void COrvaneGUIV2Dlg::ConnectUnit() {
       m_nPendingCommand = PC_CONNECT_INIT;
       m_bBusy = 1;
       m_bLampRefreshPending = 1;
+      // What the last session learnt of the lamp may no longer hold: a lamp ready then may be
+      // warming up now, and Open must wait for this session's own report.
+      m_bLampReady = 0;
+      m_bLampFaultSeen = 0;
       m_window.EnableControl(IDC_CONNECT, false);
       m_window.EnableControl(IDC_DISCONNECT, true);
       m_bConnected = 1;
@@ -105,6 +115,7 @@ std::uint8_t COrvaneGUIV2Dlg::Disconnect() {
   switch (m_exchange.SendCommand(kCmdEndSession.data())) {
     case RC_ACK:
       if (!QueryStatus()) return 0;
+      if (m_bExposureActive) EndExposure();
       ResetPanel();
       if (m_port.m_bPortOpen) m_port.ClosePort();
       m_window.EnableControl(IDC_DISCONNECT, false);
@@ -122,8 +133,10 @@ std::uint8_t COrvaneGUIV2Dlg::Disconnect() {
 }
 
 void COrvaneGUIV2Dlg::FailurePath() {
-  // Cleared before the box, whose own loop lets poll ticks through.
+  // Cleared before the box, whose own loop lets poll and countdown ticks through. No exposure
+  // outlives the session: the next one starts without a countdown.
   m_bPolling = 0;
+  if (m_bExposureActive) EndExposure();
   m_window.ShowMessage("No responds from the unit", "Information", MsgButtons::kOk, MsgIcon::kNone);
   ResetPanel();
   if (m_port.m_bPortOpen) m_port.ClosePort();

@@ -38,7 +38,7 @@ void QueueExposureStep(COrvaneGUIV2Dlg& dlg, bool up) {
     return;
   }
   dlg.m_window.ShowMessage("Value is not allowed", "Error", MsgButtons::kOk, MsgIcon::kError);
-  dlg.m_window.SetText(IDC_EXPOSURE_EDIT, dlg.m_strExposure);
+  dlg.ShowStoredExposure();
   dlg.m_window.EnableControl(button, true);
 }
 
@@ -65,10 +65,17 @@ std::uint8_t COrvaneGUIV2Dlg::OpenShutter() {
       [this](ReplyCode code) -> std::uint8_t {
         if (code != RC_ACK) return 1;
         if (m_window.IsChecked(IDC_EXPOSURE_TIMER)) {
-          // Set before the text, so that showing the time does not count as an edit.
+          // Set before the text, so that showing the time does not count as an edit. Set is
+          // held back while the edit box shows the time left, so that no click can send it as
+          // the exposure time.
           m_bExposureActive = 1;
-          m_window.SetText(IDC_EXPOSURE_EDIT, m_strExposure);
-          StartCountdown(m_strExposure);
+          m_bSetEnabledBeforeExposure = !m_window.IsDisabled(IDC_EXPOSURE_SET);
+          m_window.EnableControl(IDC_EXPOSURE_SET, false);
+          ShowStoredExposure();
+          SetEditState(kEditNormal);
+          const std::optional<std::int32_t> tenths = ExposureCountdownValue(m_strExposure);
+          // A text without a number ends the exposure at the first tick.
+          StartCountdown(std::int64_t{tenths.value_or(0)} * kMsPerTenth);
         }
         m_window.EnableControl(IDC_SHUTTER_OPEN, false);
         m_window.EnableControl(IDC_SHUTTER_CLOSE, true);
@@ -81,16 +88,14 @@ std::uint8_t COrvaneGUIV2Dlg::CloseShutter() {
       IDC_SHUTTER_CLOSE, [] { return std::optional<std::string>(kCmdShutterClose); },
       [this](ReplyCode code) -> std::uint8_t {
         if (code != RC_ACK) return 1;
-        // The set time comes back while the exposure still counts as active, so restoring
-        // it is never taken for an edit.
-        if (m_window.IsChecked(IDC_EXPOSURE_TIMER)) {
-          m_window.SetText(IDC_EXPOSURE_EDIT, m_strExposure);
+        if (m_bExposureActive) {
+          EndExposure();
+        } else {
+          if (m_window.IsChecked(IDC_EXPOSURE_TIMER)) ShowStoredExposure();
+          GreyExposureLed(*this);
         }
-        m_bExposureActive = 0;
-        StopCountdownTimer(*this);
         m_window.EnableControl(IDC_SHUTTER_CLOSE, false);
         m_window.EnableControl(IDC_SHUTTER_OPEN, true);
-        GreyExposureLed(*this);
         return 1;
       });
 }
@@ -122,7 +127,7 @@ std::uint8_t COrvaneGUIV2Dlg::SetExposure() {
             AcceptedExposure(m_window.GetText(IDC_EXPOSURE_EDIT));
         if (tenths) return ExposureCommand(*tenths);
         m_window.ShowMessage("Value is not allowed", "Warning", MsgButtons::kOk, MsgIcon::kWarning);
-        m_window.SetText(IDC_EXPOSURE_EDIT, m_strExposure);
+        ShowStoredExposure();
         return std::nullopt;
       },
       [this](ReplyCode code) -> std::uint8_t {
@@ -145,36 +150,49 @@ std::uint8_t COrvaneGUIV2Dlg::StepExposure(bool up) {
       [this, button] { m_window.EnableControl(button, true); });
 }
 
-void COrvaneGUIV2Dlg::StartCountdown(const std::string& text) {
+void COrvaneGUIV2Dlg::StartCountdown(std::int64_t left_ms) {
   if (!m_bCountdownTimerOn) {
     m_window.StartTimer(kCountdownTimerId, kCountdownTimerMs);
     m_nCountdownTimer = kCountdownTimerId;
     m_bCountdownTimerOn = 1;
   }
-  // A text without a number ends the exposure at the first tick.
-  m_nCountdown = ExposureCountdownValue(text).value_or(0);
+  m_nCountdownEndMs = m_clock.NowMs() + left_ms;
   SetAppearance(kExposureLedIndex, LED_RED, LED_LIT, LED_ROUND);
 }
 
+// The tick only refreshes the display: the time left is read from the clock, so ticks lost
+// while an exchange held the thread neither slow the countdown nor end it early. The countdown
+// only shows the time; the unit closes the shutter itself when it runs out.
 void COrvaneGUIV2Dlg::OnCountdownTick() {
-  // The countdown only shows the time; the unit closes the shutter itself when it runs out.
-  --m_nCountdown;
-  if (m_nCountdown <= 0) {
+  const std::int64_t left_ms = m_nCountdownEndMs - m_clock.NowMs();
+  if (left_ms <= 0) {
     m_window.EnableControl(IDC_SHUTTER_OPEN, true);
     m_window.EnableControl(IDC_SHUTTER_CLOSE, false);
-    m_bExposureActive = 0;
-    m_nCountdown = 0;
-    if (m_window.IsChecked(IDC_EXPOSURE_TIMER)) {
-      m_window.SetText(IDC_EXPOSURE_EDIT, m_strExposure);
-    }
-  } else if (m_nIntensityIndex != 0) {
-    m_window.SetText(IDC_EXPOSURE_EDIT, ExposureDisplayText(m_nCountdown));
+    EndExposure();
     return;
   }
-  // Over, or standing still at 0%: a standing countdown keeps showing the time of the tick
-  // before until an intensity change sets it going again.
+  m_window.SetText(IDC_EXPOSURE_EDIT, ExposureLeftText(left_ms));
+  if (m_nIntensityIndex != 0) return;
+  // At 0% the unit gives no light, so no time counts until an intensity change resumes it.
+  m_nCountdownLeftMs = left_ms;
   StopCountdownTimer(*this);
   GreyExposureLed(*this);
+}
+
+void COrvaneGUIV2Dlg::EndExposure() {
+  // The text goes back while the exposure still counts as active.
+  ShowStoredExposure();
+  SetEditState(kEditNormal);
+  m_window.EnableControl(IDC_EXPOSURE_SET, m_bSetEnabledBeforeExposure);
+  m_bExposureActive = 0;
+  StopCountdownTimer(*this);
+  GreyExposureLed(*this);
+}
+
+void COrvaneGUIV2Dlg::ShowStoredExposure() {
+  m_bWritingStoredExposure = true;
+  m_window.SetText(IDC_EXPOSURE_EDIT, m_strExposure);
+  m_bWritingStoredExposure = false;
 }
 
 void COrvaneGUIV2Dlg::OnExposureUpClicked() { QueueExposureStep(*this, true); }
@@ -187,8 +205,12 @@ void COrvaneGUIV2Dlg::OnExposureTimerClicked() {
 
 void COrvaneGUIV2Dlg::OnExposureEditChange() {
   // Text written by the panel also arrives here; it counts as the operator's only while
-  // the operator is in the box and no exposure is showing its countdown there.
-  if (m_window.FocusedControl() != IDC_EXPOSURE_EDIT || m_bExposureActive) return;
+  // the operator is in the box and no exposure is showing its countdown there. The stored time
+  // that the panel puts back is never the operator's.
+  if (m_bWritingStoredExposure || m_window.FocusedControl() != IDC_EXPOSURE_EDIT ||
+      m_bExposureActive) {
+    return;
+  }
   SetEditState(kEditEdited);
   m_window.EnableControl(IDC_EXPOSURE_SET, true);
 }

@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -70,7 +71,7 @@ std::uint8_t COrvaneGUIV2Dlg::ShowStatus(int status) {
     if (row.bit == kStatusAlarm) m_window.EnableControl(IDC_CLEAR_ALARM, set);
     if (row.bit == kStatusShutter && !set && m_bCountdownTimerOn) {
       // The unit has closed the shutter: the next tick ends the timed exposure.
-      m_nCountdown = 0;
+      m_nCountdownEndMs = std::min(m_nCountdownEndMs, m_clock.NowMs());
       PumpWhileCounting();
     }
   }
@@ -93,17 +94,22 @@ void COrvaneGUIV2Dlg::ApplyLampButtons(int status) {
     m_window.EnableControl(IDC_LAMP_ON, false);
     m_window.EnableControl(IDC_LAMP_OFF, true);
     m_bLampReady = 1;
+    m_bLampFaultSeen = 0;
   } else if (StatusBitSet(status, kStatusShutterHome)) {
     m_window.EnableControl(IDC_LAMP_ON, false);
     m_window.EnableControl(IDC_LAMP_OFF, false);
     m_bLampReady = 0;
+    m_bLampFaultSeen = 1;
   } else if (StatusBitSet(status, kStatusLamp)) {
     // Warming up: neither lamp button may be pressed until the lamp is ready.
-  } else if (m_bLampReady || m_bLampRefreshPending) {
+  } else if (m_bLampReady || m_bLampRefreshPending || m_bLampFaultSeen) {
+    // The lamp is off. Without one of the flags this is the reply right after "bb" was
+    // accepted, before the unit reports the lamp on: Turn Lamp ON stays disabled then.
     m_window.EnableControl(IDC_LAMP_ON, true);
     m_window.EnableControl(IDC_LAMP_OFF, false);
     m_bLampReady = 0;
     m_bLampRefreshPending = 0;
+    m_bLampFaultSeen = 0;
   }
 }
 

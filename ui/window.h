@@ -18,6 +18,7 @@ class Window : public MessageBoxes {
   // Setting the text of an edit box raises the edit-change notification at once, also when
   // the text is the same, exactly as typing does.
   virtual void SetText(int id, const std::string& text) = 0;
+  // Of a combo box: what its edit field shows, the selected row's text or what was typed.
   virtual std::string GetText(int id) = 0;
 
   virtual void ComboResetContent(int id) = 0;

@@ -117,6 +117,43 @@ TEST_P(IntensityStepTest, SendsTheStepThenReadsTheLevelBack) {
 INSTANTIATE_TEST_SUITE_P(Steps, IntensityStepTest, ::testing::ValuesIn(kStepCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
+struct DataReplyCase {
+  const char* name;
+  int row;  // picked before the click; -1 for none
+  int button;
+  const char* command;
+};
+
+void PrintTo(const DataReplyCase& c, std::ostream* os) { *os << c.name; }
+
+constexpr DataReplyCase kDataReplyCases[] = {
+    {"Up", -1, IDC_INTENSITY_UP, "i4"},
+    {"Down", -1, IDC_INTENSITY_DOWN, "i2"},
+    {"Set", 1, IDC_INTENSITY_SET, "i1"},
+};
+
+class IntensityDataReplyTest : public IntensityTest,
+                               public ::testing::WithParamInterface<DataReplyCase> {};
+
+// A number where an acknowledgement belongs is no acceptance: the level is not read again,
+// but the button is usable again at once.
+TEST_P(IntensityDataReplyTest, GivesTheButtonBackWithoutReadingTheLevel) {
+  const DataReplyCase& c = GetParam();
+  ConnectAt(3);
+  f.unit.SetAnswer(c.command, "7");
+  if (c.row >= 0) Pick(c.row);
+
+  Press(c.button);
+
+  EXPECT_EQ(f.Commands(), std::vector<std::string>{c.command});
+  EXPECT_TRUE(f.window.IsEnabled(c.button));
+  EXPECT_EQ(f.dlg.m_nIntensityIndex, 3);
+  EXPECT_EQ(f.BoxCount(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Buttons, IntensityDataReplyTest, ::testing::ValuesIn(kDataReplyCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 TEST_F(IntensityTest, DownWithoutSelectionIsRefusedAndQueuesNothing) {
   ConnectAt(3);
   f.window.ComboSetCurSel(IDC_INTENSITY_LIST, kNoSelection);

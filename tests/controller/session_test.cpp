@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -160,6 +161,77 @@ INSTANTIATE_TEST_SUITE_P(
                        {"tt"},
                        false}),
     [](const ::testing::TestParamInfo<ConnectFailure>& info) { return info.param.name; });
+
+struct TypedPort {
+  std::string name;
+  std::string typed;
+  std::string opened;  // empty: nothing opened
+  int selected_after;
+};
+
+void PrintTo(const TypedPort& c, std::ostream* os) { *os << c.name; }
+
+class TypedPortTest : public ::testing::TestWithParam<TypedPort> {};
+
+// The port list's edit field takes a typed device path: Connect opens what the box shows. A
+// text naming a row selects that row; typed text never becomes a row.
+TEST_P(TypedPortTest, ConnectOpensWhatTheBoxShows) {
+  const TypedPort& c = GetParam();
+  constexpr const char* kSecondPort = "/dev/ttyFAKE1";
+  constexpr const char* kUnlistedPort = "/dev/ttyUSB3";
+  PanelFixture panel;
+  panel.device.AddPort(kSecondPort);
+  panel.device.AddPort(kUnlistedPort);
+  panel.ports.push_back({kSecondPort, ""});
+  panel.dlg.ScanComPorts();
+  const std::vector<std::string> rows{PanelFixture::kPortPath, kSecondPort};
+  ASSERT_EQ(panel.window.ComboItems(IDC_PORT_LIST), rows);
+
+  panel.window.TypeText(IDC_PORT_LIST, c.typed);
+  panel.window.Click(IDC_CONNECT);
+  panel.window.Settle();
+
+  EXPECT_EQ(panel.device.OpenName(), c.opened);
+  EXPECT_EQ(panel.dlg.m_bConnected, c.opened.empty() ? 0 : 1);
+  if (c.opened.empty()) ExpectLastBox(panel.window, kCannotOpen.text, "Error", MsgIcon::kWarning);
+  EXPECT_EQ(panel.window.ComboGetCurSel(IDC_PORT_LIST), c.selected_after);
+  EXPECT_EQ(panel.window.ComboItems(IDC_PORT_LIST), rows);
+  ASSERT_EQ(panel.dlg.m_ports.size(), rows.size());
+  for (std::size_t k = 0; k < rows.size(); ++k) EXPECT_EQ(panel.dlg.m_ports[k].path, rows[k]);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Session, TypedPortTest,
+    ::testing::Values(TypedPort{"RowByItsPath", "/dev/ttyFAKE1", "/dev/ttyFAKE1", 1},
+                      TypedPort{"UnlistedDevice", "/dev/ttyUSB3", "/dev/ttyUSB3", 0},
+                      TypedPort{"NoSuchDevice", "/dev/ttyUSB9", "", 0},
+                      TypedPort{"Nothing", "", "", 0}),
+    [](const ::testing::TestParamInfo<TypedPort>& info) { return info.param.name; });
+
+// A unit that lags for a few seconds answers each command only after its first attempt timed
+// out, and so a second time to the repeat. Once it answers in time again, the replies left
+// over are dropped and every command gets its own answer.
+TEST(Session, ALaggingUnitBackInTimeFindsThePanelInStep) {
+  PanelFixture panel;
+  ASSERT_TRUE(panel.Connect());
+  panel.line.Faults().delay_ms = CommandExchange::kReceiveWindowMs + 200;
+  panel.window.RunFor(3000);
+  ASSERT_EQ(panel.dlg.m_bConnected, 1);
+  panel.line.Faults().delay_ms = 0;
+  panel.window.RunFor(2 * kPollTimerMs);
+  panel.unit.SetLampHours(4321);
+
+  panel.window.Click(IDC_LAMP_HOURS_GET);
+  panel.window.Settle();
+  EXPECT_EQ(panel.window.GetText(IDC_LAMP_HOURS_EDIT), "4321");
+
+  panel.ClearCommands();
+  panel.window.Click(IDC_DISCONNECT);
+  panel.window.Settle();
+  EXPECT_EQ(panel.Commands(), (Commands{"nn", "uu"}));
+  EXPECT_EQ(panel.dlg.m_bConnected, 0);
+  EXPECT_TRUE(panel.window.Boxes().empty());
+}
 
 TEST(Session, ConnectAfterARefusedStartReopensThePortLeftOpen) {
   PanelFixture panel;

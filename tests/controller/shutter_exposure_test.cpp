@@ -21,6 +21,11 @@ constexpr LedAppearance kCounting{LED_RED, LED_LIT, LED_ROUND};
 constexpr LedAppearance kStopped{LED_RED, LED_GREY, LED_ROUND};
 // Far longer than any countdown here, so that a loop that never gets there fails the test.
 constexpr std::int64_t kLimitMs = 60'000;
+// The unit's stored time, 12.5 s.
+constexpr std::int64_t kExposureMs = 12'500;
+// The unit's status with the lamp on and ready, the shutter open and the lock on: a unit that
+// keeps its shutter open, so that only the panel's own countdown ends an exposure.
+constexpr const char* kShutterHeldOpen = "54";
 
 // A session with the lamp ready, the unit at 50% and 12.5 s, and the timed mode on.
 class ShutterExposureTest : public ::testing::Test {
@@ -65,15 +70,22 @@ class ShutterExposureTest : public ::testing::Test {
     ASSERT_TRUE(Sent("oo"));
     ASSERT_TRUE(f.dlg.m_bExposureActive);
   }
-  // One tick of the countdown timer, handed over as the loop would.
-  void Tick() { f.dlg.OnTimer(kCountdownTimerId); }
+  // One tick of the countdown timer at the moment `at_ms`, handed over as the loop would.
+  void TickAt(std::int64_t at_ms) {
+    f.clock.AdvanceTo(at_ms);
+    f.dlg.OnTimer(kCountdownTimerId);
+  }
+  // Ticks every period, as the timer does when nothing holds the thread.
   int TicksUntilEnd() {
     int ticks = 0;
     while (f.dlg.m_bExposureActive && ticks < 100'000) {
-      Tick();
+      TickAt(f.clock.NowMs() + kCountdownTimerMs);
       ++ticks;
     }
     return ticks;
+  }
+  bool RunUntilExposureEnds() {
+    return f.window.RunUntil([this] { return !f.dlg.m_bExposureActive; }, kLimitMs);
   }
   void SetIntensityLevel(int level) {
     f.window.SelectRow(IDC_INTENSITY_LIST, level);
@@ -87,20 +99,31 @@ class ShutterExposureTest : public ::testing::Test {
   PanelFixture f;
 };
 
-TEST_F(ShutterExposureTest, TimedExposureCountsDownATenthPerTickAndEndsAtTheLast) {
+struct ShownAt {
+  std::int64_t elapsed_ms;  // since the unit accepted "oo"
+  const char* shown;
+};
+
+// The tenths not yet fully elapsed: never 0.0, nor a tenth less, while time is left.
+constexpr ShownAt kCountdownShown[] = {
+    {94, "12.5"},    {100, "12.4"},   {101, "12.4"},   {6250, "6.3"},
+    {12'399, "0.2"}, {12'400, "0.1"}, {12'499, "0.1"},
+};
+
+TEST_F(ShutterExposureTest, CountdownShowsTheTimeLeftOnTheClockAndEndsWhenItIsUp) {
   StartTimedExposure();
+  const std::int64_t accepted = f.clock.NowMs();
   EXPECT_EQ(Text(), "12.5");
   EXPECT_EQ(ExposureLed(), kCounting);
   EXPECT_TRUE(f.window.TimerRunning(kCountdownTimerId));
 
-  for (int tick = 1; tick <= 124; ++tick) {
-    Tick();
-    ASSERT_EQ(Text(), ExposureDisplayText(125 - tick)) << "tick " << tick;
+  for (const ShownAt& at : kCountdownShown) {
+    TickAt(accepted + at.elapsed_ms);
+    ASSERT_EQ(Text(), at.shown) << at.elapsed_ms << " ms";
+    ASSERT_TRUE(f.dlg.m_bExposureActive) << at.elapsed_ms << " ms";
   }
-  EXPECT_EQ(Text(), "0.1");
-  EXPECT_TRUE(f.dlg.m_bExposureActive);
 
-  Tick();
+  TickAt(accepted + kExposureMs);
   EXPECT_FALSE(f.dlg.m_bExposureActive);
   EXPECT_EQ(Text(), "12.5");
   EXPECT_EQ(ExposureLed(), kStopped);
@@ -109,6 +132,25 @@ TEST_F(ShutterExposureTest, TimedExposureCountsDownATenthPerTickAndEndsAtTheLast
   EXPECT_FALSE(f.window.IsEnabled(IDC_SHUTTER_CLOSE));
   // The countdown only shows the time: the unit closes the shutter itself.
   EXPECT_EQ(f.Commands(), std::vector<std::string>{"oo"});
+}
+
+// A lagging unit holds the thread past half a second at every poll, and the first attempt of
+// each times out: the ticks of that time are lost, and none of it is taken off twice.
+TEST_F(ShutterExposureTest, TicksLostToALaggingUnitNeitherSlowNorHastenTheCountdown) {
+  StartTimedExposure();
+  const std::int64_t accepted = f.clock.NowMs();
+  f.unit.SetAnswer("uu", kShutterHeldOpen);
+  f.line.Faults().delay_ms = CommandExchange::kReceiveWindowMs + 200;
+  f.window.RunFor(5000);
+  ASSERT_TRUE(f.dlg.m_bExposureActive);
+  f.line.Faults().delay_ms = 0;
+
+  ASSERT_TRUE(RunUntilExposureEnds());
+
+  const std::int64_t ended = f.clock.NowMs() - accepted;
+  EXPECT_GE(ended, kExposureMs);
+  EXPECT_LE(ended, kExposureMs + kCountdownTimerMs);
+  EXPECT_EQ(f.dlg.m_bConnected, 1);
 }
 
 TEST_F(ShutterExposureTest, ShutterReportedClosedEndsTheCountdownAtTheNextTick) {
@@ -123,7 +165,7 @@ TEST_F(ShutterExposureTest, ShutterReportedClosedEndsTheCountdownAtTheNextTick) 
 
 TEST_F(ShutterExposureTest, CloseDuringTheCountdownStopsItWithoutMarkingTheEdit) {
   StartTimedExposure();
-  for (int tick = 0; tick < 5; ++tick) Tick();
+  f.window.RunFor(500);
   f.window.SetFocus(IDC_EXPOSURE_EDIT);
   f.window.Settle();
 
@@ -141,28 +183,63 @@ TEST_F(ShutterExposureTest, CloseDuringTheCountdownStopsItWithoutMarkingTheEdit)
   EXPECT_EQ(f.dlg.m_nEditState, kEditNormal);
 }
 
-TEST_F(ShutterExposureTest, CountdownEndingUnderTheFocusMarksTheRestoredTimeAsAnEdit) {
-  StartTimedExposure();
-  f.window.SetFocus(IDC_EXPOSURE_EDIT);
-  f.window.Settle();
-  const int redraws = f.window.Redraws(IDC_EXPOSURE_EDIT);
+struct SetHeldBack {
+  const char* name;
+  bool entered_before;  // a time confirmed with Enter before the shutter opened: Set enabled
+  int focus_at_end;
+};
 
-  TicksUntilEnd();
+void PrintTo(const SetHeldBack& c, std::ostream* os) { *os << c.name; }
+
+constexpr SetHeldBack kSetHeldBack[] = {
+    {"FocusInTheEdit", false, IDC_EXPOSURE_EDIT},
+    {"SetEnabledBefore", true, IDC_INTENSITY_LIST},
+};
+
+class SetDuringExposureTest : public ShutterExposureTest,
+                              public ::testing::WithParamInterface<SetHeldBack> {};
+
+// While the edit box shows the time left, nothing can send that time as the exposure time.
+// At the end the stored time comes back in the normal colours, and Set is as it was.
+TEST_P(SetDuringExposureTest, NeverSendsTheTimeLeftAndGivesSetBackAsItWas) {
+  const SetHeldBack& c = GetParam();
+  if (c.entered_before) {
+    Type("30");
+    PressEnter();
+    ASSERT_TRUE(f.window.IsEnabled(IDC_EXPOSURE_SET));
+  }
+  StartTimedExposure();
+  EXPECT_FALSE(f.window.IsEnabled(IDC_EXPOSURE_SET));
+  f.window.RunFor(2000);
+  Type("7");
+  PressEnter();
+  EXPECT_FALSE(f.window.IsEnabled(IDC_EXPOSURE_SET));
+  Press(IDC_EXPOSURE_SET);
+  f.window.SetFocus(c.focus_at_end);
+
+  ASSERT_TRUE(RunUntilExposureEnds());
 
   EXPECT_EQ(Text(), "12.5");
-  EXPECT_EQ(f.dlg.m_nEditState, kEditEdited);
-  EXPECT_EQ(Colours(IDC_EXPOSURE_EDIT), StateColours(kEditEdited));
-  EXPECT_GT(f.window.Redraws(IDC_EXPOSURE_EDIT), redraws);
-  EXPECT_TRUE(f.window.IsEnabled(IDC_EXPOSURE_SET));
+  EXPECT_EQ(f.dlg.m_nEditState, kEditNormal);
+  EXPECT_EQ(Colours(IDC_EXPOSURE_EDIT), StateColours(kEditNormal));
+  EXPECT_EQ(f.window.IsEnabled(IDC_EXPOSURE_SET), c.entered_before);
+  EXPECT_TRUE(std::ranges::none_of(f.Commands(), [](const std::string& command) {
+    return command.starts_with('c') && command != "cc";
+  })) << testing::PrintToString(f.Commands());
 }
 
-TEST_F(ShutterExposureTest, ClearedCheckBoxDisablesTheEditWhichCountsOnAndKeepsItsLastTenth) {
+INSTANTIATE_TEST_SUITE_P(Cases, SetDuringExposureTest, ::testing::ValuesIn(kSetHeldBack),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(ShutterExposureTest, ClearedCheckBoxDisablesTheEditWhichCountsOnToTheStoredTime) {
   StartTimedExposure();
   Press(IDC_EXPOSURE_TIMER);
   EXPECT_FALSE(f.window.IsEnabled(IDC_EXPOSURE_EDIT));
 
-  EXPECT_EQ(TicksUntilEnd(), 125);
-  EXPECT_EQ(Text(), "0.1");
+  TickAt(f.clock.NowMs() + 5000);
+  EXPECT_EQ(Text(), "7.5");
+  TicksUntilEnd();
+  EXPECT_EQ(Text(), "12.5");
 }
 
 struct IntensityChange {
@@ -185,62 +262,109 @@ constexpr IntensityChange kIntensityChanges[] = {
 class StandingCountdownTest : public ShutterExposureTest,
                               public ::testing::WithParamInterface<IntensityChange> {};
 
-TEST_P(StandingCountdownTest, AcceptedIntensityChangeResumesIt) {
+TEST_P(StandingCountdownTest, CountsNoTimeAndAnAcceptedChangeResumesFromWhereItStood) {
   const IntensityChange& change = GetParam();
   StartTimedExposure();
-  Tick();
-  Tick();
+  const std::int64_t accepted = f.clock.NowMs();
+  f.unit.SetAnswer("uu", kShutterHeldOpen);
+  TickAt(accepted + 1000);
   SetIntensityLevel(0);
-  Tick();  // stands still, still showing the tick before
-  ASSERT_EQ(Text(), "12.3");
+  const std::int64_t stood = f.clock.NowMs() + kCountdownTimerMs;
+  TickAt(stood);
+  const std::int64_t left = accepted + kExposureMs - stood;
+  const std::string shown = ExposureDisplayText(static_cast<std::int32_t>((left + 99) / 100));
+  ASSERT_EQ(Text(), shown);
   ASSERT_TRUE(f.dlg.m_bExposureActive);
   ASSERT_FALSE(f.window.TimerRunning(kCountdownTimerId));
   ASSERT_EQ(ExposureLed(), kStopped);
 
+  // Standing counts no time, and what is typed over the box meanwhile is no time to resume.
+  f.window.RunFor(20'000);
+  EXPECT_TRUE(f.dlg.m_bExposureActive);
+  EXPECT_EQ(Text(), shown);
+  Type("999");
   if (change.row >= 0) f.window.SelectRow(IDC_INTENSITY_LIST, change.row);
+  const std::int64_t asked = f.clock.NowMs();
   Press(change.button);
+  const std::int64_t accepted_again = f.clock.NowMs();
 
   EXPECT_EQ(f.window.TimerRunning(kCountdownTimerId), change.resumes);
   EXPECT_EQ(ExposureLed(), change.resumes ? kCounting : kStopped);
-  EXPECT_TRUE(f.dlg.m_bExposureActive);
-  if (change.resumes) {
-    Tick();
-    EXPECT_EQ(Text(), "12.2");
+  if (!change.resumes) {
+    f.window.RunFor(20'000);
+    EXPECT_TRUE(f.dlg.m_bExposureActive);
+    return;
   }
+  ASSERT_TRUE(RunUntilExposureEnds());
+  EXPECT_GE(f.clock.NowMs(), asked + left);
+  EXPECT_LE(f.clock.NowMs(), accepted_again + left + kCountdownTimerMs);
+  EXPECT_EQ(Text(), "12.5");
 }
 
 INSTANTIATE_TEST_SUITE_P(Changes, StandingCountdownTest, ::testing::ValuesIn(kIntensityChanges),
                          [](const auto& info) { return std::string(info.param.name); });
 
-TEST_F(ShutterExposureTest, ReadTimeOutTakesHalfASecondOffTheCountdown) {
-  StartTimedExposure();
-  Tick();
-  // The reply comes too late for the first attempt and is read by the second.
-  f.line.Faults().delay_ms = CommandExchange::kReceiveWindowMs + 100;
-  ASSERT_EQ(f.dlg.m_exchange.SendCommand("uu"), RC_DATA);
+struct SessionEnd {
+  const char* name;
+  bool standing;   // the exposure stands still at 0% rather than counting
+  bool unit_lost;  // the unit falls silent, rather than the operator pressing Disconnect
+};
 
-  Tick();
-  EXPECT_EQ(Text(), "11.8");
-}
+void PrintTo(const SessionEnd& c, std::ostream* os) { *os << c.name; }
 
-TEST_F(ShutterExposureTest, CountdownOutlivesTheLostUnitOnTheDisconnectedPanel) {
+constexpr SessionEnd kSessionEnds[] = {
+    {"UnitLostWhileCounting", false, true},
+    {"DisconnectWhileStanding", true, false},
+};
+
+class SessionEndTest : public ShutterExposureTest,
+                       public ::testing::WithParamInterface<SessionEnd> {};
+
+// The exposure ends with the session: nothing of it shows on the disconnected panel, and the
+// next session starts clean.
+TEST_P(SessionEndTest, LeavesNoExposureBehind) {
+  const SessionEnd& c = GetParam();
   StartTimedExposure();
-  f.line.Faults().silent = true;
+  if (c.standing) {
+    SetIntensityLevel(0);
+    f.window.RunFor(kCountdownTimerMs);
+    ASSERT_FALSE(f.window.TimerRunning(kCountdownTimerId));
+  }
+  f.window.SetFocus(IDC_EXPOSURE_EDIT);
+  if (c.unit_lost) {
+    f.line.Faults().silent = true;
+  } else {
+    f.window.Click(IDC_DISCONNECT);
+  }
   ASSERT_TRUE(f.window.RunUntil([&] { return !f.dlg.m_bConnected; }, kLimitMs));
-  ASSERT_TRUE(f.dlg.m_bExposureActive);
-  EXPECT_FALSE(f.window.IsEnabled(IDC_EXPOSURE_EDIT));
-  const std::string shown_at_loss = Text();
+  f.window.Settle();
 
-  ASSERT_TRUE(f.window.RunUntil([&] { return Text() != shown_at_loss; }, kLimitMs));
-  ASSERT_TRUE(f.window.RunUntil([&] { return !f.dlg.m_bExposureActive; }, kLimitMs));
-  EXPECT_EQ(ExposureLed(), kStopped);
-  EXPECT_TRUE(f.window.IsEnabled(IDC_SHUTTER_OPEN));
-
-  f.ClearCommands();
-  Press(IDC_SHUTTER_OPEN);
-  EXPECT_TRUE(f.Commands().empty());
   EXPECT_FALSE(f.dlg.m_bExposureActive);
+  EXPECT_FALSE(f.window.TimerRunning(kCountdownTimerId));
+  EXPECT_EQ(Text(), "12.5");
+  // Put back on a disconnected panel with the focus in the box: still no operator's edit.
+  EXPECT_EQ(f.dlg.m_nEditState, kEditNormal);
+  ExpectDisconnectedPanel(f.window);
+  const PanelLook look = LookOf(f.window);
+  f.window.RunFor(20'000);
+  EXPECT_EQ(LookOf(f.window), look);
+
+  f.line.Faults().silent = false;
+  ASSERT_TRUE(f.Connect());
+  f.window.RunFor(kPollTimerMs);
+  f.ClearCommands();
+  f.window.AnswerQuestions({MsgResult::kYes});
+  Press(IDC_LAMP_OFF);
+  Press(IDC_EXPOSURE_UP);
+  Type("5");
+  PressEnter();
+  EXPECT_EQ(f.Commands(), (std::vector<std::string>{"ss", "uu", "c0135", "cc"}));
+  EXPECT_EQ(Text(), "5");
+  EXPECT_TRUE(f.window.IsEnabled(IDC_EXPOSURE_SET));
 }
+
+INSTANTIATE_TEST_SUITE_P(Cases, SessionEndTest, ::testing::ValuesIn(kSessionEnds),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(ShutterExposureTest, OpenAtZeroPercentRefusesAndShowsTheUnitsLevelAgain) {
   SetIntensityLevel(0);
@@ -389,10 +513,10 @@ TEST_F(ShutterExposureTest, UpFromTheRangeHintStepsFromItsFirstNumber) {
 }
 
 TEST_F(ShutterExposureTest, CountdownStartsFromItsOwnReadingOfTheText) {
-  // 0.29 is sent as 2 tenths but counts down 3.
+  // 0.29 is sent as 2 tenths but counts down 3: the fourth tick is the first past 300 ms.
   f.dlg.m_strExposure = "0.29";
   StartTimedExposure();
-  EXPECT_EQ(TicksUntilEnd(), 3);
+  EXPECT_EQ(TicksUntilEnd(), 4);
 }
 
 TEST_F(ShutterExposureTest, CountdownFromATextWithoutANumberEndsAtTheFirstTick) {

@@ -2,6 +2,7 @@
 // version and alarm procedures, on the headless window with the simulated unit.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <set>
 #include <string>
 #include <vector>
@@ -174,9 +175,6 @@ INSTANTIATE_TEST_SUITE_P(
                         true},
         LampButtonsCase{"OffAfterReady", 0, true, false, false, true, true, false, false, false},
         LampButtonsCase{"OffAtSessionStart", 0, false, true, false, false, true, false, false,
-                        false},
-        // After a shutter-home fault has cleared with the lamp off, nothing re-enables them.
-        LampButtonsCase{"OffWithNeitherFlag", 0, false, false, false, false, false, false, false,
                         false}),
     [](const ::testing::TestParamInfo<LampButtonsCase>& info) { return info.param.name; });
 
@@ -217,10 +215,72 @@ INSTANTIATE_TEST_SUITE_P(
         ShutterButtonsCase{"ClosedAndReady", 16, false, true, false, true, true, false},
         ShutterButtonsCase{"ClosedAndReadyWithoutSession", 16, false, false, false, true, false,
                            true},
-        ShutterButtonsCase{"ClosedNotReady", 0, false, true, true, true, false, true},
-        // The flag from an earlier session still counts while the lamp only warms up.
-        ShutterButtonsCase{"ReadyFromAnEarlierSession", 2, true, true, false, true, true, false}),
+        ShutterButtonsCase{"ClosedNotReady", 0, false, true, true, true, false, true}),
     [](const ::testing::TestParamInfo<ShutterButtonsCase>& info) { return info.param.name; });
+
+// A reply with the lamp off, not ready and no fault gives Turn Lamp ON back after a fault had
+// taken both lamp buttons away; right after "bb" was accepted it does not, since the unit has
+// not yet reported the lamp on.
+TEST(StatusLamp, TurnLampOnComesBackAfterAFaultButNotRightAfterLampOn) {
+  struct Case {
+    std::string name;
+    std::function<void(PanelFixture&)> act;
+    bool lamp_on_after;
+  };
+  const Case cases[] = {
+      {"fault cleared with the lamp off",
+       [](PanelFixture& p) {
+         p.unit.SetShutterHomeFault(true);
+         p.window.RunFor(kPollTimerMs);
+         ASSERT_FALSE(p.window.IsEnabled(IDC_LAMP_ON));
+         ASSERT_FALSE(p.window.IsEnabled(IDC_LAMP_OFF));
+         p.unit.SetShutterHomeFault(false);
+       },
+       true},
+      {"lamp on accepted, status not yet following",
+       [](PanelFixture& p) {
+         p.unit.SetAnswer("uu", "0");
+         p.window.Click(IDC_LAMP_ON);
+         p.window.Settle();
+       },
+       false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    PanelFixture panel;
+    ASSERT_TRUE(panel.Connect());
+    ASSERT_TRUE(panel.window.IsEnabled(IDC_LAMP_ON));
+    c.act(panel);
+
+    panel.window.RunFor(2 * kPollTimerMs);
+
+    EXPECT_EQ(panel.window.IsEnabled(IDC_LAMP_ON), c.lamp_on_after);
+    EXPECT_FALSE(panel.window.IsEnabled(IDC_LAMP_OFF));
+  }
+}
+
+// The lamp that was ready in the last session has been switched off and on again at the unit:
+// the new session waits for its own report of Lamp Ready before it offers Open.
+TEST(StatusLamp, ANewSessionDoesNotTakeTheLastSessionsReadyLamp) {
+  PanelFixture panel;
+  panel.unit.SetWarmupMs(0);
+  ASSERT_TRUE(panel.Connect());
+  ASSERT_TRUE(panel.LampReady());
+  panel.window.Click(IDC_DISCONNECT);
+  panel.window.Settle();
+  ASSERT_EQ(panel.dlg.m_bConnected, 0);
+  panel.unit.SetWarmupMs(60'000);
+  panel.unit.Answer("ss", panel.clock.NowMs());
+  panel.unit.Answer("bb", panel.clock.NowMs());
+
+  ASSERT_TRUE(panel.Connect());
+  panel.window.RunFor(2 * kPollTimerMs);
+
+  EXPECT_EQ(panel.window.GetLedAppearance(IDC_LED_LAMP_READY_NO).mode, LED_LIT);
+  EXPECT_FALSE(panel.window.IsEnabled(IDC_SHUTTER_OPEN));
+  EXPECT_FALSE(panel.window.IsEnabled(IDC_LAMP_ON));
+  EXPECT_FALSE(panel.window.IsEnabled(IDC_LAMP_OFF));
+}
 
 TEST(StatusLamp, TheFirstReplyOfASessionReadsTheLampHoursOnlyOnce) {
   PanelFixture panel;
@@ -426,16 +486,16 @@ void StartTimedExposure(PanelFixture& panel) {
   ASSERT_EQ(panel.dlg.m_bCountdownTimerOn, 1);
 }
 
-TEST(StatusLamp, EachPollLetsTheCountdownTickTwiceWhileTheShutterIsOpen) {
+TEST(StatusLamp, EachPollLetsTheCountdownTickWhileTheShutterIsOpen) {
   PanelFixture panel;
   ASSERT_NO_FATAL_FAILURE(StartTimedExposure(panel));
   ASSERT_TRUE(panel.window.RunUntil([&] { return panel.dlg.m_nPendingCommand == PC_QUERY_STATUS; },
                                     kPollTimerMs * 2));
-  const std::int32_t before = panel.dlg.m_nCountdown;
+  const std::string before = panel.window.GetText(IDC_EXPOSURE_EDIT);
 
   panel.window.Settle();
 
-  EXPECT_EQ(before - panel.dlg.m_nCountdown, 2);
+  EXPECT_NE(panel.window.GetText(IDC_EXPOSURE_EDIT), before);
   EXPECT_EQ(panel.window.StalledPumps(), 0);
 }
 
@@ -447,33 +507,26 @@ TEST(StatusLamp, TheShutterReportedClosedEndsARunningCountdownAtItsNextTick) {
 
   ASSERT_TRUE(panel.window.RunUntil([&] { return !panel.Commands().empty(); }, kPollTimerMs * 2));
 
-  EXPECT_EQ(panel.dlg.m_nCountdown, 0);
   EXPECT_EQ(panel.dlg.m_bExposureActive, 0);
   EXPECT_FALSE(panel.window.TimerRunning(kCountdownTimerId));
   EXPECT_TRUE(panel.window.IsEnabled(IDC_SHUTTER_OPEN));
   EXPECT_FALSE(panel.window.IsEnabled(IDC_SHUTTER_CLOSE));
 }
 
-TEST(StatusLamp, TheShutterReportedClosedLeavesAStoppedCountdownAlone) {
+// Only a running countdown is ended: one that stands still at 0% waits for an intensity change.
+TEST(StatusLamp, TheShutterReportedClosedLeavesAStandingCountdownAlone) {
   PanelFixture panel;
-  ASSERT_TRUE(panel.Connect());
-  panel.dlg.m_nCountdown = 77;
-  PollWith(panel, "0");
-  EXPECT_EQ(panel.dlg.m_nCountdown, 77);
-}
+  ASSERT_NO_FATAL_FAILURE(StartTimedExposure(panel));
+  panel.window.SelectRow(IDC_INTENSITY_LIST, 0);
+  panel.window.Click(IDC_INTENSITY_SET);
+  panel.window.Settle();
+  panel.window.RunFor(kCountdownTimerMs);
+  ASSERT_FALSE(panel.window.TimerRunning(kCountdownTimerId));
+  panel.unit.SetAnswer("uu", "50");
 
-TEST(StatusLamp, EveryTimedOutAttemptTakesHalfASecondOffARunningCountdown) {
-  for (const std::uint8_t counting : {0, 1}) {
-    SCOPED_TRACE(counting ? "counting" : "not counting");
-    PanelFixture panel;
-    ASSERT_TRUE(panel.Connect());
-    panel.dlg.m_bCountdownTimerOn = counting;
-    panel.dlg.m_nCountdown = 100;
-    panel.line.Faults().silent = true;
+  panel.window.RunFor(4 * kPollTimerMs);
 
-    EXPECT_EQ(panel.dlg.m_exchange.SendCommand("uu"), RC_NO_RESPONSE);
-    EXPECT_EQ(panel.dlg.m_nCountdown, counting ? 100 - 5 * CommandExchange::kAttempts : 100);
-  }
+  EXPECT_EQ(panel.dlg.m_bExposureActive, 1);
 }
 
 }  // namespace

@@ -181,6 +181,7 @@ void HeadlessWindow::SetText(int id, const std::string& text) {
 void HeadlessWindow::ComboResetContent(int id) {
   control(id).items.clear();
   control(id).selection = -1;
+  control(id).text.clear();
 }
 
 void HeadlessWindow::ComboAddString(int id, const std::string& text) {
@@ -197,6 +198,8 @@ void HeadlessWindow::ComboSetCurSel(int id, int index) {
   // A row that does not exist clears the selection, as the list control does.
   const bool exists = index >= 0 && index < ComboGetCount(id);
   control(id).selection = exists ? index : -1;
+  // The edit field shows the selected row.
+  control(id).text = exists ? control(id).items[index] : std::string();
 }
 
 void HeadlessWindow::StartTimer(int timer_id, int period_ms) {

@@ -44,6 +44,8 @@ class HeadlessWindow final : public Window {
   void Click(int control);
   void SelectRow(int combo, int row);
   // Gives the edit the focus and replaces its text, which raises the edit-change notification.
+  // On a combo box it replaces the text of its edit field and leaves the rows and the
+  // selection alone.
   void TypeText(int edit, const std::string& text);
   void SetFocus(int control);
   void PressKey(int key);
