@@ -34,7 +34,14 @@ void KeepNoSelection(QComboBox& combo, Fill&& fill) {
 }  // namespace
 
 void PanelDialog::EnableControl(int id, bool enable) {
-  if (QWidget* widget = Control(id)) widget->setEnabled(enable);
+  QWidget* widget = Control(id);
+  if (widget == nullptr) return;
+  QWidget* focused = focusWidget();
+  if (!enable && focused != nullptr && (focused == widget || widget->isAncestorOf(focused))) {
+    focus_sink_->Park(id, *widget, *focused);
+  }
+  widget->setEnabled(enable);
+  if (enable) focus_sink_->Unpark(id);
 }
 
 bool PanelDialog::IsDisabled(int id) {
@@ -65,6 +72,7 @@ std::string PanelDialog::GetText(int id) {
   if (auto* edit = qobject_cast<QLineEdit*>(widget)) return edit->text().toStdString();
   if (auto* button = qobject_cast<QAbstractButton*>(widget)) return button->text().toStdString();
   if (auto* label = qobject_cast<QLabel*>(widget)) return label->text().toStdString();
+  if (auto* combo = qobject_cast<QComboBox*>(widget)) return combo->currentText().toStdString();
   return {};
 }
 

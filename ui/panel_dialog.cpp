@@ -31,7 +31,8 @@ PanelDialog::PanelDialog()
     : QDialog(nullptr, kFrame),
       loop_(this),
       base_(BaseUnitsOf(font())),
-      client_(new QWidget(this)) {
+      client_(new QWidget(this)),
+      focus_sink_(new FocusSink(*this)) {
   const DialogTemplate& dialog = MainDialogTemplate();
   setWindowTitle(QString::fromUtf8(dialog.caption.data(), qsizetype(dialog.caption.size())));
   setWindowIcon(OrvaneIcon());
@@ -161,6 +162,8 @@ void PanelDialog::PumpMessage() { QCoreApplication::processEvents(QEventLoop::Wa
 
 int PanelDialog::FocusedControl() {
   QWidget* widget = QApplication::focusWidget();
+  // A control that the panel disabled keeps the focus, as far as the controller can tell.
+  if (widget == focus_sink_) return focus_sink_->ParkedControl();
   while (widget != nullptr && widget->parentWidget() != client_) widget = widget->parentWidget();
   if (widget == nullptr) return 0;
   bool numbered = false;
@@ -174,8 +177,18 @@ bool PanelDialog::EscapePressed() {
   return pressed;
 }
 
-// Sees every key of the application first: Escape anywhere counts for EscapePressed, and
-// Enter in the panel goes to the controller and no further, so it can never close the panel.
+// Only an Escape that reaches the panel itself counts for EscapePressed: one that closed the
+// menu bar, a menu, a drop-down list or a box was used up there.
+void PanelDialog::keyPressEvent(QKeyEvent* event) {
+  if (event->key() == Qt::Key_Escape) {
+    escape_pressed_ = true;
+    escape_down_ = true;
+  }
+  QDialog::keyPressEvent(event);
+}
+
+// Sees every key of the application first: the release of Escape anywhere, and Enter in the
+// panel, which goes to the controller and no further, so it can never close the panel.
 bool PanelDialog::eventFilter(QObject* watched, QEvent* event) {
   if (event->type() == QEvent::ApplicationDeactivate) {
     // A key released while another program has the focus never comes back to us.
@@ -186,11 +199,7 @@ bool PanelDialog::eventFilter(QObject* watched, QEvent* event) {
   if (!press && event->type() != QEvent::KeyRelease) return QDialog::eventFilter(watched, event);
   const auto* key = static_cast<const QKeyEvent*>(event);
   auto* widget = qobject_cast<QWidget*>(watched);
-  // Escape that closed a message box, the About box or a drop-down list was meant for them.
-  if (key->key() == Qt::Key_Escape && widget != nullptr && widget->window() == this) {
-    escape_pressed_ = escape_pressed_ || press;
-    escape_down_ = press || key->isAutoRepeat();
-  }
+  if (!press && key->key() == Qt::Key_Escape) escape_down_ = key->isAutoRepeat();
   const bool enter = key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
   // Enter in the menu bar still chooses the menu item.
   if (press && enter && widget != nullptr && client_->isAncestorOf(widget)) {

@@ -5,6 +5,7 @@
 #include <map>
 
 #include "ui/control_factory.h"
+#include "ui/focus_sink.h"
 #include "ui/loop_contract.h"
 #include "ui/window.h"
 #include "ui/window_events.h"
@@ -63,6 +64,7 @@ class PanelDialog final : public QDialog, public Window {
 
  protected:
   void closeEvent(QCloseEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
   void timerEvent(QTimerEvent* event) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
 
@@ -83,6 +85,7 @@ class PanelDialog final : public QDialog, public Window {
   DialogBaseUnits base_;
   QWidget* client_;
   PanelControls controls_;
+  FocusSink* focus_sink_;
   std::map<int, QBasicTimer> timers_;
   bool escape_down_ = false;
   bool escape_pressed_ = false;

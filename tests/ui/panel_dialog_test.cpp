@@ -211,6 +211,26 @@ TEST_F(PanelDialogTest, EscapeGoesToCancelWithTheKeyReported) {
   EXPECT_FALSE(dialog.EscapePressed());
 }
 
+// An Escape that takes the menu bar out of keyboard mode is used up there: the next close-box
+// click still asks.
+TEST_F(PanelDialogTest, EscapeThatClosesTheMenuBarDoesNotCount) {
+  std::vector<bool> escape_seen;
+  events.on_cancel = [&] { escape_seen.push_back(dialog.EscapePressed()); };
+  dialog.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
+  auto* menu = dialog.findChild<QMenuBar*>();
+  ASSERT_NE(menu, nullptr);
+  Widget(IDC_CONNECT)->setFocus();
+  QTest::keyClick(Widget(IDC_CONNECT), Qt::Key_Alt);
+  ASSERT_EQ(QApplication::focusWidget(), menu) << "the menu bar took no keyboard focus";
+
+  QTest::keyClick(menu, Qt::Key_Escape);
+  ASSERT_NE(QApplication::focusWidget(), menu);
+  dialog.close();
+
+  EXPECT_EQ(escape_seen, (std::vector<bool>{false}));
+}
+
 TEST_F(PanelDialogTest, EndDialogReallyCloses) {
   events.on_cancel = [this] { dialog.EndDialog(); };
   dialog.StartTimer(kPollTimerId, 10);

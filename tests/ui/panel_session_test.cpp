@@ -225,6 +225,60 @@ TEST_F(PanelSessionTest, EnterAndEscapeNeverCloseAndTheCloseBoxAsks) {
   EXPECT_TRUE(WaitUntil([&] { return !Dialog().isVisible(); }));
 }
 
+// A control that the panel disables keeps the focus: a key pressed then reaches no other
+// control, and the control has the focus back once it is enabled again.
+TEST_F(PanelSessionTest, ADisabledControlKeepsTheFocusFromTheNextOne) {
+  Dialog().activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&Dialog()));
+  auto* ports = Widget<QComboBox>(IDC_PORT_LIST);
+  const QString port = ports->currentText();
+  Widget(IDC_CONNECT)->setFocus();
+  ASSERT_EQ(Dialog().FocusedControl(), IDC_CONNECT);
+
+  QTest::mouseClick(Widget<QAbstractButton>(IDC_CONNECT), Qt::LeftButton);
+  ASSERT_FALSE(Enabled(IDC_CONNECT));
+  QTest::keyClicks(QApplication::focusWidget(), "x ");
+  ASSERT_TRUE(WaitUntil([&] { return Enabled(IDC_ACTIVE_LABEL); }));
+  EXPECT_EQ(Dialog().FocusedControl(), IDC_CONNECT);
+  EXPECT_EQ(ports->currentText(), port);
+  // Tab still moves on, from where the disabled control stands.
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+  EXPECT_EQ(QApplication::focusWidget(), Widget(IDC_DISCONNECT));
+
+  // Each of these disables its own button while its command is queued or running.
+  for (const int id : {IDC_INTENSITY_DOWN, IDC_EXPOSURE_UP}) {
+    SCOPED_TRACE(id);
+    QWidget* button = Widget(id);
+    button->setFocus();
+    ASSERT_EQ(Dialog().FocusedControl(), id);
+    QTest::mouseClick(Widget<QAbstractButton>(id), Qt::LeftButton);
+    ASSERT_FALSE(Enabled(id));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+    EXPECT_EQ(Dialog().FocusedControl(), id);
+    ASSERT_TRUE(WaitUntil([&] { return Enabled(id); }));
+    EXPECT_EQ(QApplication::focusWidget(), button);
+    EXPECT_TRUE(Dialog().IsChecked(IDC_EXPOSURE_TIMER));
+  }
+  EXPECT_TRUE(boxes_.Seen().empty());
+}
+
+// What is typed into the port list's edit field is opened as it stands, and never becomes a row.
+TEST_F(PanelSessionTest, ConnectOpensADevicePathTypedIntoThePortList) {
+  auto* ports = Widget<QComboBox>(IDC_PORT_LIST);
+  const int rows = ports->count();
+  ports->lineEdit()->setFocus();
+  ports->lineEdit()->selectAll();
+  QTest::keyClicks(ports->lineEdit(), "/dev/orvane-nothing-here");
+  QTest::keyClick(ports->lineEdit(), Qt::Key_Return);
+
+  Click(IDC_CONNECT);
+
+  EXPECT_EQ(boxes_.Count("Connot open selected COM, try again"), 1);
+  EXPECT_EQ(ports->count(), rows);
+  EXPECT_EQ(ports->currentText(), "/dev/orvane-nothing-here");
+  EXPECT_FALSE(Enabled(IDC_DISCONNECT));
+}
+
 TEST_F(PanelSessionTest, ExitEndsTheSessionWithoutAsking) {
   Connect();
   QMenuBar* menu = Dialog().findChild<QMenuBar*>();
