@@ -13,7 +13,11 @@ std::vector<PortInfo> OrderPorts(const std::optional<PortInfo>& simulated,
   };
   if (simulated) ports.push_back(*simulated);
   for (const std::string& path : named) {
-    if (!listed(path)) ports.push_back({path, ""});
+    if (listed(path)) continue;
+    // What the scan knows of a named port (its USB product name) is shown beside it.
+    const auto scanned =
+        std::ranges::find_if(found, [&path](const PortInfo& port) { return port.path == path; });
+    ports.push_back({path, scanned != found.end() ? scanned->description : ""});
   }
   for (const PortInfo& port : found) {
     if (!listed(port.path)) ports.push_back(port);

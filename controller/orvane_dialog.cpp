@@ -69,6 +69,10 @@ void COrvaneGUIV2Dlg::OnSelChange(int control) {
   if (control == IDC_INTENSITY_LIST) OnIntensitySelChange();
 }
 
+void COrvaneGUIV2Dlg::OnDropDown(int control) {
+  if (control == IDC_PORT_LIST) RefreshPortList();
+}
+
 void COrvaneGUIV2Dlg::OnTimer(int timer_id) {
   if (timer_id == kPollTimerId) {
     OnPollTick();

@@ -34,6 +34,7 @@ class COrvaneGUIV2Dlg final : public WindowEvents {
   void OnClicked(int control) override;
   void OnEditChange(int control) override;
   void OnSelChange(int control) override;
+  void OnDropDown(int control) override;
   void OnTimer(int timer_id) override;
   void OnKickIdle() override;
   bool PreTranslateKeyDown(int key) override;
@@ -43,6 +44,11 @@ class COrvaneGUIV2Dlg final : public WindowEvents {
 
   // ---- Port table and port list (session.cpp)
   void ScanComPorts();
+  // Scans again before the port list opens, while no session holds a port: an adapter
+  // plugged in since start-up is offered without a restart.
+  void RefreshPortList();
+  // Row k of the port list becomes m_ports[k], its path with its description beside it.
+  void FillPortList(std::vector<PortInfo> ports);
 
   // ---- Session (session.cpp)
   void OnConnectClicked();

@@ -1,5 +1,8 @@
 #include <algorithm>
 #include <cstdint>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "controller/orvane_dialog.h"
 #include "link/command_set.h"
@@ -32,10 +35,39 @@ constexpr const char* kNoResponseOnConnect =
 }  // namespace
 
 void COrvaneGUIV2Dlg::ScanComPorts() {
-  m_window.ComboResetContent(IDC_PORT_LIST);
-  m_ports = m_listPorts();
-  for (const PortInfo& port : m_ports) m_window.ComboAddString(IDC_PORT_LIST, port.path);
+  FillPortList(m_listPorts());
   if (!m_ports.empty()) m_window.ComboSetCurSel(IDC_PORT_LIST, 0);
+}
+
+void COrvaneGUIV2Dlg::FillPortList(std::vector<PortInfo> ports) {
+  m_window.ComboResetContent(IDC_PORT_LIST);
+  m_ports = std::move(ports);
+  for (int row = 0; row < static_cast<int>(m_ports.size()); ++row) {
+    m_window.ComboAddString(IDC_PORT_LIST, m_ports[row].path);
+    m_window.ComboSetItemDescription(IDC_PORT_LIST, row, m_ports[row].description);
+  }
+}
+
+void COrvaneGUIV2Dlg::RefreshPortList() {
+  // A port that this panel holds open (after a refused "tt") would fail the scan's own open
+  // and drop out of the list.
+  if (m_bConnected || m_port.m_bPortOpen) return;
+  const std::string shown = m_window.GetText(IDC_PORT_LIST);
+  const int row = m_window.ComboGetCurSel(IDC_PORT_LIST);
+  const bool typed =
+      row < 0 || row >= static_cast<int>(m_ports.size()) || m_ports[row].path != shown;
+  FillPortList(m_listPorts());
+  const auto listed =
+      std::ranges::find_if(m_ports, [&shown](const PortInfo& port) { return port.path == shown; });
+  if (listed != m_ports.end()) {
+    m_window.ComboSetCurSel(IDC_PORT_LIST, static_cast<int>(listed - m_ports.begin()));
+  } else if (typed && !shown.empty()) {
+    // A path the operator typed stays in the edit field, with no row selected.
+    m_window.SetText(IDC_PORT_LIST, shown);
+  } else if (!m_ports.empty()) {
+    // The port that was selected has gone: the first one is offered, as at start-up.
+    m_window.ComboSetCurSel(IDC_PORT_LIST, 0);
+  }
 }
 
 void COrvaneGUIV2Dlg::OnConnectClicked() {

@@ -1,7 +1,6 @@
 #include "ui/control_factory.h"
 
 #include <QCheckBox>
-#include <QComboBox>
 #include <QFontDatabase>
 #include <QFontMetrics>
 #include <QGroupBox>
@@ -12,6 +11,7 @@
 
 #include "ui/artwork.h"
 #include "ui/coloured_edit.h"
+#include "ui/drop_down_combo.h"
 #include "ui/led_slots.h"
 #include "ui/led_widget.h"
 
@@ -49,7 +49,7 @@ QWidget* Create(const ControlTemplate& control, PanelControls& controls, QWidget
     case ControlKind::kLabel:
       return new QLabel(caption, &client);
     case ControlKind::kCombo: {
-      auto* combo = new QComboBox(&client);
+      auto* combo = new DropDownCombo(&client);
       combo->setEditable(true);
       combo->setInsertPolicy(QComboBox::NoInsert);
       // A long device path is cut in the box; the tooltip shows it whole.

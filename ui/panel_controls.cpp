@@ -7,6 +7,7 @@
 #include <QLineEdit>
 #include <QStyle>
 
+#include "ui/drop_down_combo.h"
 #include "ui/led_widget.h"
 #include "ui/panel_dialog.h"
 
@@ -16,19 +17,23 @@ namespace {
 
 QString ToQt(const std::string& text) { return QString::fromStdString(text); }
 
+// The list widens its drop-down to the longest entry with its description: the box is
+// narrow, and device paths such as /dev/serial/by-id/... would otherwise be cut in the middle.
+void FitDropDown(QComboBox& combo) {
+  QAbstractItemView* popup = combo.view();
+  popup->setTextElideMode(Qt::ElideNone);
+  popup->setMinimumWidth(popup->sizeHintForColumn(0) + 2 * popup->frameWidth() +
+                         combo.style()->pixelMetric(QStyle::PM_ScrollBarExtent));
+}
+
 // The toolkit selects the first entry put into an empty list; the panel's lists start with
 // no selection until the program picks one.
-// The list also widens its drop-down to the longest entry: the box is narrow, and device
-// paths such as /dev/serial/by-id/... would otherwise be cut in the middle.
 template <typename Fill>
 void KeepNoSelection(QComboBox& combo, Fill&& fill) {
   const bool none_selected = combo.currentIndex() < 0;
   fill();
   if (none_selected) combo.setCurrentIndex(-1);
-  QAbstractItemView* popup = combo.view();
-  popup->setTextElideMode(Qt::ElideNone);
-  popup->setMinimumWidth(popup->sizeHintForColumn(0) + 2 * popup->frameWidth() +
-                         combo.style()->pixelMetric(QStyle::PM_ScrollBarExtent));
+  FitDropDown(combo);
 }
 
 }  // namespace
@@ -64,6 +69,8 @@ void PanelDialog::SetText(int id, const std::string& text) {
     button->setText(ToQt(text));
   } else if (auto* label = qobject_cast<QLabel*>(widget)) {
     label->setText(ToQt(text));
+  } else if (auto* combo = qobject_cast<QComboBox*>(widget)) {
+    combo->setEditText(ToQt(text));
   }
 }
 
@@ -92,6 +99,15 @@ void PanelDialog::ComboInsertString(int id, int index, const std::string& text) 
     KeepNoSelection(*combo,
                     [&] { combo->insertItem(index < 0 ? combo->count() : index, ToQt(text)); });
   }
+}
+
+void PanelDialog::ComboSetItemDescription(int id, int index, const std::string& description) {
+  auto* combo = qobject_cast<QComboBox*>(Control(id));
+  if (combo == nullptr || index < 0 || index >= combo->count()) return;
+  combo->setItemData(index, ToQt(description), kItemDescriptionRole);
+  // Read out with the row by screen readers, which read the row's text alone otherwise.
+  combo->setItemData(index, ToQt(description), Qt::AccessibleDescriptionRole);
+  FitDropDown(*combo);
 }
 
 int PanelDialog::ComboGetCount(int id) {

@@ -16,6 +16,7 @@
 #include "ui/artwork.h"
 #include "ui/coloured_edit.h"
 #include "ui/control_ids.h"
+#include "ui/drop_down_combo.h"
 
 namespace orvane {
 
@@ -77,9 +78,12 @@ void PanelDialog::ConnectNotifications() {
     if (auto* button = qobject_cast<QAbstractButton*>(widget)) {
       connect(button, &QAbstractButton::clicked, this,
               [this, id] { Deliver([this, id] { loop_.Events().OnClicked(id); }); });
-    } else if (auto* combo = qobject_cast<QComboBox*>(widget)) {
+    } else if (auto* combo = qobject_cast<DropDownCombo*>(widget)) {
       connect(combo, &QComboBox::activated, this,
               [this, id] { Deliver([this, id] { loop_.Events().OnSelChange(id); }); });
+      // Handled before the list shows, so that it shows the rows as they are now.
+      connect(combo, &DropDownCombo::aboutToDropDown, this,
+              [this, id] { Deliver([this, id] { loop_.Events().OnDropDown(id); }); });
     }
   }
   for (const auto& entry : controls_.edits) {

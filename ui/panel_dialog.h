@@ -41,6 +41,7 @@ class PanelDialog final : public QDialog, public Window {
   void ComboResetContent(int id) override;
   void ComboAddString(int id, const std::string& text) override;
   void ComboInsertString(int id, int index, const std::string& text) override;
+  void ComboSetItemDescription(int id, int index, const std::string& description) override;
   int ComboGetCount(int id) override;
   int ComboGetCurSel(int id) override;
   void ComboSetCurSel(int id, int index) override;

@@ -24,6 +24,9 @@ class Window : public MessageBoxes {
   virtual void ComboResetContent(int id) = 0;
   virtual void ComboAddString(int id, const std::string& text) = 0;
   virtual void ComboInsertString(int id, int index, const std::string& text) = 0;
+  // Shown beside row `index` in the drop-down; the row's text, which the edit field shows when
+  // the row is selected, stays as it is.
+  virtual void ComboSetItemDescription(int id, int index, const std::string& description) = 0;
   virtual int ComboGetCount(int id) = 0;
   // -1: nothing selected.
   virtual int ComboGetCurSel(int id) = 0;

@@ -28,6 +28,8 @@ class WindowEvents {
   virtual void OnEditChange(int control) = 0;
   // The operator picked another row of a combo box.
   virtual void OnSelChange(int control) = 0;
+  // The drop-down list of a combo box is about to open.
+  virtual void OnDropDown(int control) = 0;
   virtual void OnTimer(int timer_id) = 0;
   // The loop has handled what was queued. Never called while a message box or the About box
   // is open, nor while a procedure runs.

@@ -24,6 +24,7 @@ class RecordingEvents final : public WindowEvents {
   }
   void OnEditChange(int control) override { log.push_back("edit " + std::to_string(control)); }
   void OnSelChange(int control) override { log.push_back("sel " + std::to_string(control)); }
+  void OnDropDown(int control) override { log.push_back("drop-down " + std::to_string(control)); }
   void OnTimer(int timer_id) override { log.push_back("tick " + std::to_string(timer_id)); }
   void OnKickIdle() override { log.push_back("idle"); }
   bool PreTranslateKeyDown(int) override { return false; }

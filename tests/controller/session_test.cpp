@@ -208,6 +208,104 @@ INSTANTIATE_TEST_SUITE_P(
                       TypedPort{"Nothing", "", "", 0}),
     [](const ::testing::TestParamInfo<TypedPort>& info) { return info.param.name; });
 
+struct PortListRefresh {
+  std::string name;
+  std::vector<PortInfo> at_start;
+  std::function<void(HeadlessWindow&)> operator_input;
+  std::vector<PortInfo> found_later;
+  int selected_after;
+  std::string shown_after;
+};
+
+void PrintTo(const PortListRefresh& c, std::ostream* os) { *os << c.name; }
+
+const PortInfo kSimulated{PanelFixture::kPortPath, "Simulated unit"};
+const PortInfo kAdapter{"/dev/ttyUSB0", "FT232R USB UART"};
+const PortInfo kUart{"/dev/ttyS0", "serial8250"};
+
+class PortListRefreshTest : public ::testing::TestWithParam<PortListRefresh> {};
+
+// Opening the port list while no session holds a port scans again. The box keeps showing what
+// it showed, and row k stays the port of row k of the table.
+TEST_P(PortListRefreshTest, OpeningTheListScansAgainAndKeepsWhatTheBoxShows) {
+  const PortListRefresh& c = GetParam();
+  PanelFixture panel;
+  panel.ports = c.at_start;
+  panel.dlg.ScanComPorts();
+  c.operator_input(panel.window);
+  panel.ports = c.found_later;
+
+  panel.window.OpenDropDown(IDC_PORT_LIST);
+  panel.window.Settle();
+
+  std::vector<std::string> paths;
+  std::vector<std::string> descriptions;
+  for (const PortInfo& port : c.found_later) {
+    paths.push_back(port.path);
+    descriptions.push_back(port.description);
+  }
+  EXPECT_EQ(panel.window.ComboItems(IDC_PORT_LIST), paths);
+  EXPECT_EQ(panel.window.ComboDescriptions(IDC_PORT_LIST), descriptions);
+  ASSERT_EQ(panel.dlg.m_ports.size(), paths.size());
+  for (std::size_t k = 0; k < paths.size(); ++k) EXPECT_EQ(panel.dlg.m_ports[k].path, paths[k]);
+  EXPECT_EQ(panel.window.ComboGetCurSel(IDC_PORT_LIST), c.selected_after);
+  EXPECT_EQ(panel.window.GetText(IDC_PORT_LIST), c.shown_after);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    PortList, PortListRefreshTest,
+    ::testing::Values(
+        PortListRefresh{"AdapterPluggedIn",
+                        {kSimulated},
+                        [](HeadlessWindow&) {},
+                        {kSimulated, kAdapter},
+                        0,
+                        kSimulated.path},
+        PortListRefresh{"SelectedPortMovesDown",
+                        {kSimulated, kUart},
+                        [](HeadlessWindow& w) { w.SelectRow(IDC_PORT_LIST, 1); },
+                        {kSimulated, kAdapter, kUart},
+                        2,
+                        kUart.path},
+        PortListRefresh{"SelectedPortUnplugged",
+                        {kSimulated, kAdapter},
+                        [](HeadlessWindow& w) { w.SelectRow(IDC_PORT_LIST, 1); },
+                        {kSimulated},
+                        0,
+                        kSimulated.path},
+        PortListRefresh{"TypedPathKept",
+                        {kSimulated},
+                        [](HeadlessWindow& w) { w.TypeText(IDC_PORT_LIST, "/dev/ttyUSB5"); },
+                        {kSimulated, kAdapter},
+                        -1,
+                        "/dev/ttyUSB5"},
+        PortListRefresh{"TypedPathNowFound",
+                        {kSimulated},
+                        [](HeadlessWindow& w) { w.TypeText(IDC_PORT_LIST, kAdapter.path); },
+                        {kSimulated, kAdapter},
+                        1,
+                        kAdapter.path}),
+    [](const ::testing::TestParamInfo<PortListRefresh>& info) { return info.param.name; });
+
+// While a port is held, by a session or after a refused "tt", the list stays as it is: the
+// scan's own open would fail on that port and drop it.
+TEST(PortList, StaysAsItIsWhileAPortIsHeld) {
+  for (const bool refused : {false, true}) {
+    SCOPED_TRACE(refused ? "start refused" : "session");
+    PanelFixture panel;
+    if (refused) panel.unit.Refuse("tt");
+    EXPECT_EQ(panel.Connect(), !refused);
+    ASSERT_TRUE(panel.device.IsOpen());
+    panel.ports.push_back(kAdapter);
+
+    panel.window.OpenDropDown(IDC_PORT_LIST);
+    panel.window.Settle();
+
+    EXPECT_EQ(panel.window.ComboItems(IDC_PORT_LIST),
+              std::vector<std::string>{PanelFixture::kPortPath});
+  }
+}
+
 // A unit that lags for a few seconds answers each command only after its first attempt timed
 // out, and so a second time to the repeat. Once it answers in time again, the replies left
 // over are dropped and every command gets its own answer.

@@ -30,6 +30,7 @@ void HeadlessWindow::Click(int control) { Post({.kind = Kind::kClick, .id = cont
 void HeadlessWindow::SelectRow(int combo, int row) {
   Post({.kind = Kind::kSelectRow, .id = combo, .row = row});
 }
+void HeadlessWindow::OpenDropDown(int combo) { Post({.kind = Kind::kDropDown, .id = combo}); }
 void HeadlessWindow::TypeText(int edit, const std::string& text) {
   Post({.kind = Kind::kType, .id = edit, .text = text});
 }
@@ -124,6 +125,9 @@ void HeadlessWindow::Dispatch(const Message& message) {
       ComboSetCurSel(message.id, message.row);
       events_->OnSelChange(message.id);
       return;
+    case Kind::kDropDown:
+      if (Usable(message.id)) events_->OnDropDown(message.id);
+      return;
     case Kind::kType:
       if (!Usable(message.id)) return;
       focus_ = message.id;
@@ -180,18 +184,29 @@ void HeadlessWindow::SetText(int id, const std::string& text) {
 
 void HeadlessWindow::ComboResetContent(int id) {
   control(id).items.clear();
+  control(id).descriptions.clear();
   control(id).selection = -1;
   control(id).text.clear();
 }
 
 void HeadlessWindow::ComboAddString(int id, const std::string& text) {
   control(id).items.push_back(text);
+  control(id).descriptions.emplace_back();
 }
 
 void HeadlessWindow::ComboInsertString(int id, int index, const std::string& text) {
   std::vector<std::string>& items = control(id).items;
   const bool at_end = index < 0 || index >= static_cast<int>(items.size());
-  items.insert(at_end ? items.end() : items.begin() + index, text);
+  const auto at = at_end ? static_cast<std::ptrdiff_t>(items.size()) : index;
+  items.insert(items.begin() + at, text);
+  std::vector<std::string>& descriptions = control(id).descriptions;
+  descriptions.insert(descriptions.begin() + at, std::string());
+}
+
+void HeadlessWindow::ComboSetItemDescription(int id, int index, const std::string& description) {
+  std::vector<std::string>& descriptions = control(id).descriptions;
+  if (index >= 0 && index < static_cast<int>(descriptions.size()))
+    descriptions[index] = description;
 }
 
 void HeadlessWindow::ComboSetCurSel(int id, int index) {

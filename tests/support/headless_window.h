@@ -43,6 +43,8 @@ class HeadlessWindow final : public Window {
   // ---- Scripted operator input
   void Click(int control);
   void SelectRow(int combo, int row);
+  // Opens a combo box's drop-down list (it closes again unchosen).
+  void OpenDropDown(int combo);
   // Gives the edit the focus and replaces its text, which raises the edit-change notification.
   // On a combo box it replaces the text of its edit field and leaves the rows and the
   // selection alone.
@@ -79,6 +81,8 @@ class HeadlessWindow final : public Window {
   bool IsEnabled(int id) { return !IsDisabled(id); }
   bool IsVisible(int id) { return control(id).visible; }
   std::vector<std::string> ComboItems(int id) { return control(id).items; }
+  // What the drop-down shows beside each row.
+  std::vector<std::string> ComboDescriptions(int id) { return control(id).descriptions; }
   // How often the control was drawn on request (LEDs: every appearance change).
   int Redraws(int id) { return control(id).redraws; }
   bool TimerRunning(int timer_id) const { return timers_.contains(timer_id); }
@@ -98,6 +102,7 @@ class HeadlessWindow final : public Window {
   void ComboResetContent(int id) override;
   void ComboAddString(int id, const std::string& text) override;
   void ComboInsertString(int id, int index, const std::string& text) override;
+  void ComboSetItemDescription(int id, int index, const std::string& description) override;
   int ComboGetCount(int id) override { return static_cast<int>(control(id).items.size()); }
   int ComboGetCurSel(int id) override { return control(id).selection; }
   void ComboSetCurSel(int id, int index) override;
@@ -120,12 +125,24 @@ class HeadlessWindow final : public Window {
     bool checked = false;
     std::string text;
     std::vector<std::string> items;
+    std::vector<std::string> descriptions;  // row by row, as items
     int selection = -1;
     LedAppearance led;
     int redraws = 0;
   };
 
-  enum class Kind { kClick, kSelectRow, kType, kFocus, kKey, kEscape, kCancel, kMenu, kTimer };
+  enum class Kind {
+    kClick,
+    kSelectRow,
+    kDropDown,
+    kType,
+    kFocus,
+    kKey,
+    kEscape,
+    kCancel,
+    kMenu,
+    kTimer
+  };
   struct Message {
     Kind kind;
     int id = 0;  // control, timer, key or menu command

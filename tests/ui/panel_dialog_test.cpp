@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QComboBox>
 #include <QLineEdit>
@@ -275,6 +276,45 @@ TEST_F(PanelDialogTest, ComboListsStartWithNothingSelected) {
   dialog.ComboResetContent(IDC_INTENSITY_LIST);
   EXPECT_EQ(dialog.ComboGetCount(IDC_INTENSITY_LIST), 0);
   EXPECT_EQ(events.Count("sel 1009"), 0);
+}
+
+// Ink in the row of `index` to the right of its text: anything that differs from the row's
+// background at its far right.
+int InkBesideText(QAbstractItemView& view, int index) {
+  const QImage image = view.viewport()->grab().toImage();
+  const QRect row = view.visualRect(view.model()->index(index, 0));
+  const QString text = view.model()->index(index, 0).data().toString();
+  const int from = row.left() + view.fontMetrics().horizontalAdvance(text) +
+                   2 * view.fontMetrics().averageCharWidth();
+  const QRgb background = image.pixel(row.right() - 1, row.center().y());
+  int ink = 0;
+  for (int x = from; x < row.right() - 1; ++x) {
+    for (int y = row.top(); y <= row.bottom(); ++y) ink += image.pixel(x, y) != background;
+  }
+  return ink;
+}
+
+// The drop-down shows each port's description beside its path; the row's text, and so the
+// edit field, stay the path.
+TEST_F(PanelDialogTest, PortListShowsTheDescriptionBesideThePath) {
+  auto* combo = Widget<QComboBox>(IDC_PORT_LIST);
+  dialog.ComboAddString(IDC_PORT_LIST, "/dev/ttyUSB0");
+  dialog.ComboAddString(IDC_PORT_LIST, "/dev/ttyUSB1");
+  dialog.ComboSetItemDescription(IDC_PORT_LIST, 0, "FT232R USB UART");
+  dialog.ComboSetCurSel(IDC_PORT_LIST, 1);
+  EXPECT_EQ(dialog.GetText(IDC_PORT_LIST), "/dev/ttyUSB1");
+  dialog.ComboSetCurSel(IDC_PORT_LIST, 0);
+  EXPECT_EQ(dialog.GetText(IDC_PORT_LIST), "/dev/ttyUSB0");
+  EXPECT_EQ(combo->lineEdit()->text(), "/dev/ttyUSB0");
+
+  combo->showPopup();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(combo->view()->window()));
+  EXPECT_EQ(events.Count("drop-down 1002"), 1);
+  QAbstractItemView* view = combo->view();
+  EXPECT_GT(InkBesideText(*view, 0), 0);
+  EXPECT_EQ(InkBesideText(*view, 1), 0);
+  EXPECT_GE(view->width(), view->fontMetrics().horizontalAdvance("/dev/ttyUSB0  FT232R USB UART"));
+  combo->hidePopup();
 }
 
 TEST_F(PanelDialogTest, OnlyTheOperatorsChoiceIsASelectionChange) {

@@ -18,6 +18,7 @@
 #include "tests/support/child_process.h"
 #include "tests/ui/box_answerer.h"
 #include "ui/control_ids.h"
+#include "ui/drop_down_combo.h"
 #include "ui/led_slots.h"
 
 namespace orvane {
@@ -98,8 +99,16 @@ class PanelSessionTest : public testing::Test {
 };
 
 TEST_F(PanelSessionTest, SimulatedUnitIsListedFirstAndSelected) {
-  EXPECT_EQ(Widget<QComboBox>(IDC_PORT_LIST)->itemText(0).toStdString(), Unit().DevicePath());
+  auto* ports = Widget<QComboBox>(IDC_PORT_LIST);
+  EXPECT_EQ(ports->itemText(0).toStdString(), Unit().DevicePath());
+  EXPECT_EQ(ports->itemData(0, kItemDescriptionRole).toString(), "Simulated unit");
   EXPECT_EQ(Dialog().ComboGetCurSel(IDC_PORT_LIST), 0);
+  EXPECT_EQ(Dialog().GetText(IDC_PORT_LIST), Unit().DevicePath());
+  // Opening the list scans again; the simulated unit stays first and selected.
+  ports->showPopup();
+  EXPECT_EQ(ports->itemText(0).toStdString(), Unit().DevicePath());
+  EXPECT_EQ(Dialog().ComboGetCurSel(IDC_PORT_LIST), 0);
+  ports->hidePopup();
   EXPECT_TRUE(AllLedsGrey());
   EXPECT_FALSE(Enabled(IDC_DISCONNECT));
   EXPECT_FALSE(Enabled(IDC_LAMP_ON));

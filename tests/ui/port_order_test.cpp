@@ -29,6 +29,14 @@ TEST(PortOrderTest, NoPortTwice) {
   EXPECT_EQ(Paths(ports), (std::vector<std::string>{"/dev/ttyS0", "/dev/ttyUSB0"}));
 }
 
+TEST(PortOrderTest, ANamedPortThatTheScanFindsKeepsItsDescription) {
+  const std::vector<PortInfo> ports =
+      OrderPorts(std::nullopt, {"/dev/ttyUSB0", "/nowhere"}, kFound);
+  ASSERT_EQ(Paths(ports), (std::vector<std::string>{"/dev/ttyUSB0", "/nowhere", "/dev/ttyS0"}));
+  EXPECT_EQ(ports[0].description, "FT232R USB UART");
+  EXPECT_EQ(ports[1].description, "");
+}
+
 TEST(PortOrderTest, NothingAtAll) { EXPECT_TRUE(OrderPorts(std::nullopt, {}, {}).empty()); }
 
 }  // namespace

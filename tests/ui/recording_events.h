@@ -38,6 +38,9 @@ class RecordingEvents final : public WindowEvents {
   void OnSelChange(int control) override {
     Handle("sel " + std::to_string(control), [] {});
   }
+  void OnDropDown(int control) override {
+    Handle("drop-down " + std::to_string(control), [] {});
+  }
   void OnTimer(int timer_id) override {
     Handle("timer " + std::to_string(timer_id), [] {});
   }
