@@ -8,6 +8,8 @@
 #include <QPixmap>
 #include <QPushButton>
 #include <algorithm>
+#include <utility>
+#include <vector>
 
 #include "ui/artwork.h"
 #include "ui/coloured_edit.h"
@@ -118,8 +120,13 @@ QFont GroupBoxFont(const QFont& dialog_font) {
 
 PanelControls BuildControls(const DialogTemplate& dialog, DialogBaseUnits base, QWidget& client) {
   PanelControls controls;
+  // A label may come before or after the control it names.
+  std::vector<std::pair<QLabel*, int>> captions;
   for (const ControlTemplate& control : dialog.controls) {
     QWidget* widget = Create(control, controls, client);
+    if (const int labelled = LabelledControl(control); labelled != kUnnumbered) {
+      captions.emplace_back(static_cast<QLabel*>(widget), labelled);
+    }
     widget->setGeometry(Geometry(control, base, *widget));
     if (control.kind != ControlKind::kLed) widget->setAccessibleName(Text(AccessibleName(control)));
     widget->setFocusPolicy(control.style & kTabStop ? Qt::StrongFocus : Qt::NoFocus);
@@ -129,6 +136,7 @@ PanelControls BuildControls(const DialogTemplate& dialog, DialogBaseUnits base, 
     widget->setObjectName(QString::number(control.id));
     controls.widgets[control.id] = widget;
   }
+  for (const auto& [label, id] : captions) label->setBuddy(controls.widgets.at(id));
   return controls;
 }
 

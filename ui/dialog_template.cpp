@@ -93,10 +93,40 @@ struct OwnName {
   std::string_view name;
 };
 
+// Controls without a caption, and those whose caption says what they do only by where they
+// stand: a screen reader reads "Up" or "Get" without the group around it.
 constexpr OwnName kOwnNames[] = {
-    {IDC_PORT_LIST, "COM port"},          {IDC_INTENSITY_LIST, "Intensity level"},
-    {IDC_EXPOSURE_EDIT, "Exposure time"}, {IDC_VERSION_EDIT, "Software version"},
-    {IDC_LAMP_HOURS_EDIT, "Lamp hours"},  {IDC_LOGO, "Orvane"},
+    {IDC_PORT_LIST, "COM port"},
+    {IDC_INTENSITY_LIST, "Intensity level"},
+    {IDC_EXPOSURE_EDIT, "Exposure time"},
+    {IDC_VERSION_EDIT, "Software version"},
+    {IDC_LAMP_HOURS_EDIT, "Lamp hours"},
+    {IDC_LOGO, "Orvane"},
+    {IDC_SHUTTER_OPEN, "Open Shutter"},
+    {IDC_SHUTTER_CLOSE, "Close Shutter"},
+    {IDC_INTENSITY_UP, "Intensity Up"},
+    {IDC_INTENSITY_DOWN, "Intensity Down"},
+    {IDC_INTENSITY_GET, "Intensity Get"},
+    {IDC_INTENSITY_SET, "Intensity Set"},
+    {IDC_EXPOSURE_UP, "Exposure Time Up"},
+    {IDC_EXPOSURE_DOWN, "Exposure Time Down"},
+    {IDC_EXPOSURE_GET, "Exposure Time Get"},
+    {IDC_EXPOSURE_SET, "Exposure Time Set"},
+    {IDC_VERSION_GET, "Software Version Get"},
+    {IDC_LAMP_HOURS_GET, "Lamp Hours Get"},
+    {IDC_STATUS_GET, "Status Get"},
+};
+
+struct CaptionLabel {
+  std::string_view caption;
+  int control;
+};
+
+// The labels that name a combo box. Assistive technology reads a combo box by its text (the
+// chosen row), so the label reaches it only as a labelled-by relation.
+constexpr CaptionLabel kCaptionLabels[] = {
+    {"Connection ", IDC_PORT_LIST},
+    {"Intensity Level(%)", IDC_INTENSITY_LIST},
 };
 
 }  // namespace
@@ -108,6 +138,14 @@ std::string_view AccessibleName(const ControlTemplate& control) {
     if (own.id == control.id) return own.name;
   }
   return control.caption;
+}
+
+int LabelledControl(const ControlTemplate& label) {
+  if (label.kind != ControlKind::kLabel) return kUnnumbered;
+  for (const CaptionLabel& caption_label : kCaptionLabels) {
+    if (caption_label.caption == label.caption) return caption_label.control;
+  }
+  return kUnnumbered;
 }
 
 }  // namespace orvane

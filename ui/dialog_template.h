@@ -48,4 +48,7 @@ inline constexpr int kGroupBoxes[6] = {1011, 1045, 1023, 1029, 1044, 1010};
 // controls that have none.
 std::string_view AccessibleName(const ControlTemplate& control);
 
+// The control a label is the caption of, or kUnnumbered.
+int LabelledControl(const ControlTemplate& label);
+
 }  // namespace orvane

@@ -106,8 +106,15 @@ INSTANTIATE_TEST_SUITE_P(Controls, AccessibleNameTest,
                                          NameCase{IDC_VERSION_EDIT, "Software version"},
                                          NameCase{IDC_LAMP_HOURS_EDIT, "Lamp hours"},
                                          NameCase{IDC_CONNECT, "Connect"},
-                                         NameCase{IDC_INTENSITY_SET, " Set"},
-                                         NameCase{IDC_GROUP_STATUS, "Unit Status"}));
+                                         NameCase{IDC_GROUP_STATUS, "Unit Status"},
+                                         NameCase{IDC_SHUTTER_OPEN, "Open Shutter"},
+                                         NameCase{IDC_INTENSITY_UP, "Intensity Up"},
+                                         NameCase{IDC_INTENSITY_DOWN, "Intensity Down"},
+                                         NameCase{IDC_INTENSITY_SET, "Intensity Set"},
+                                         NameCase{IDC_EXPOSURE_UP, "Exposure Time Up"},
+                                         NameCase{IDC_EXPOSURE_DOWN, "Exposure Time Down"},
+                                         NameCase{IDC_EXPOSURE_SET, "Exposure Time Set"},
+                                         NameCase{IDC_LAMP_HOURS_GET, "Lamp Hours Get"}));
 
 }  // namespace
 }  // namespace orvane

@@ -4,6 +4,7 @@
 
 #include <QAbstractButton>
 #include <QAbstractItemView>
+#include <QAccessible>
 #include <QApplication>
 #include <QComboBox>
 #include <QLineEdit>
@@ -11,6 +12,9 @@
 #include <QTest>
 #include <QTimer>
 #include <algorithm>
+#include <map>
+#include <utility>
+#include <vector>
 
 #include "tests/ui/box_answerer.h"
 #include "tests/ui/recording_events.h"
@@ -348,6 +352,41 @@ TEST_F(PanelDialogTest, LedsKeepTheirAppearanceAndDescribeIt) {
   EXPECT_EQ(Widget(IDC_LED_SHUTTER_HOME_FAULT)->accessibleName(), "Shutter Home Fault");
   EXPECT_EQ(Widget(IDC_LED_EXPOSURE)->accessibleName(), "Exposure");
   EXPECT_EQ(Widget(IDC_PORT_LIST)->accessibleName(), "COM port");
+}
+
+// A screen reader reads each control by its name alone: no two may sound the same, while
+// the captions on the screen stay as they are.
+TEST_F(PanelDialogTest, NamesTellEveryControlApartWhileCaptionsStay) {
+  std::map<QString, int> named;
+  for (const ControlTemplate& control : MainDialogTemplate().controls) {
+    if (control.id == kUnnumbered) continue;
+    QWidget* widget = Widget(control.id);
+    const QString name = widget->accessibleName();
+    EXPECT_FALSE(name.isEmpty()) << control.id;
+    const auto [seen, fresh] = named.emplace(name, control.id);
+    EXPECT_TRUE(fresh) << control.id << " and " << seen->second << " are both called "
+                       << name.toStdString();
+    if (auto* button = qobject_cast<QAbstractButton*>(widget)) {
+      EXPECT_EQ(button->text().toStdString(), control.caption) << control.id;
+    }
+  }
+  EXPECT_EQ(Widget(IDC_INTENSITY_SET)->accessibleName(), "Intensity Set");
+  EXPECT_EQ(Widget(IDC_EXPOSURE_UP)->accessibleName(), "Exposure Time Up");
+}
+
+// A combo box is read by its chosen row; its caption label reaches it as a relation.
+TEST_F(PanelDialogTest, ComboBoxesAreLabelledByTheirCaptions) {
+  for (const auto& [id, caption] : {std::pair{IDC_PORT_LIST, "Connection "},
+                                    std::pair{IDC_INTENSITY_LIST, "Intensity Level(%)"}}) {
+    QAccessibleInterface* combo = QAccessible::queryAccessibleInterface(Widget(id));
+    ASSERT_NE(combo, nullptr);
+    const auto labels = combo->relations(QAccessible::Label);
+    ASSERT_EQ(labels.size(), 1) << id;
+    EXPECT_EQ(labels[0].first->text(QAccessible::Name).toStdString(), caption);
+    const auto labelled = labels[0].first->relations(QAccessible::Labelled);
+    ASSERT_EQ(labelled.size(), 1) << id;
+    EXPECT_EQ(labelled[0].first->object(), Widget(id));
+  }
 }
 
 struct BoxCase {
