@@ -36,7 +36,11 @@ COrvaneGUIV2Dlg::COrvaneGUIV2Dlg(Window& window, SerialDevice& device, Clock& cl
       m_clock(clock),
       m_listPorts(std::move(list_ports)),
       m_port(device, window),
-      m_exchange(m_port, clock) {}
+      m_exchange(m_port, clock) {
+  // A timed-out attempt is the first sign that the operator will wait: an answer in time
+  // never shows the wait.
+  m_exchange.SetAttemptTimeoutListener([this] { ShowWaitingOnUnit(); });
+}
 
 void COrvaneGUIV2Dlg::OnInitDialog() {
   // Inserted at fixed rows, so row i is level i whatever order the list sorts into.

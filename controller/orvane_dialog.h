@@ -80,6 +80,10 @@ class COrvaneGUIV2Dlg final : public WindowEvents {
   void SetAppearance(int led_index, int color, int mode, int shape);
   // The box every procedure shows when the unit refuses its command.
   void ShowCommandWrong();
+  // An attempt went unanswered: the window shows that the panel waits on the unit until the
+  // procedure (or Connect, or Exit) that waits has ended.
+  void ShowWaitingOnUnit();
+  void EndWaitingOnUnit();
 
   // ---- Unit status and lamp (status_lamp.cpp)
   std::uint8_t QueryStatus();
@@ -165,6 +169,9 @@ class COrvaneGUIV2Dlg final : public WindowEvents {
   // ON back.
   std::uint8_t m_bLampFaultSeen = 0;
   std::string m_strExposure;
+
+  // The window shows the panel waiting on a slow unit.
+  bool m_bWaitingOnUnit = false;
 
   // A procedure is running; a shutdown asked for meanwhile (from a message pumped inside it)
   // waits until it has ended, so the port is never closed under a running exchange.

@@ -57,4 +57,16 @@ void COrvaneGUIV2Dlg::ShowCommandWrong() {
   m_window.ShowMessage("Command is wrong", "Warning", MsgButtons::kOk, MsgIcon::kWarning);
 }
 
+void COrvaneGUIV2Dlg::ShowWaitingOnUnit() {
+  if (m_bWaitingOnUnit) return;
+  m_bWaitingOnUnit = true;
+  m_window.SetWaitingOnUnit(true);
+}
+
+void COrvaneGUIV2Dlg::EndWaitingOnUnit() {
+  if (!m_bWaitingOnUnit) return;
+  m_bWaitingOnUnit = false;
+  m_window.SetWaitingOnUnit(false);
+}
+
 }  // namespace orvane

@@ -72,6 +72,8 @@ void COrvaneGUIV2Dlg::OnKickIdle() {
     m_bInProcedure = true;
     answered = RunPending();
     m_bInProcedure = false;
+    // Before the failure path's box, which waits on the operator, not on the unit.
+    EndWaitingOnUnit();
   }
   m_nPendingCommand = PC_NONE;
   m_bBusy = 0;

@@ -94,7 +94,9 @@ void COrvaneGUIV2Dlg::ConnectUnit() {
     return;
   }
   m_port.Purge();
-  switch (m_exchange.SendCommand(kCmdStartSession.data())) {
+  const ReplyCode code = m_exchange.SendCommand(kCmdStartSession.data());
+  EndWaitingOnUnit();
+  switch (code) {
     case RC_ACK:
       m_nPendingCommand = PC_CONNECT_INIT;
       m_bBusy = 1;

@@ -49,6 +49,7 @@ void COrvaneGUIV2Dlg::PerformShutdown(Shutdown kind) {
   }
   // Cancel leaves the unit as it is and only lets go of the port.
   if (m_port.m_bPortOpen) m_port.ClosePort();
+  EndWaitingOnUnit();
   m_window.EndDialog();
 }
 

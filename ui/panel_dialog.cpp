@@ -34,6 +34,7 @@ PanelDialog::PanelDialog()
       base_(BaseUnitsOf(font())),
       client_(new QWidget(this)),
       focus_sink_(new FocusSink(*this)) {
+  InstallAccessibility();
   const DialogTemplate& dialog = MainDialogTemplate();
   setWindowTitle(QString::fromUtf8(dialog.caption.data(), qsizetype(dialog.caption.size())));
   setWindowIcon(OrvaneIcon());
@@ -48,6 +49,9 @@ PanelDialog::PanelDialog()
 }
 
 PanelDialog::~PanelDialog() {
+  // The pointer belongs to the whole application, which may outlive the dialog.
+  waiting_on_unit_ = false;
+  ShowPointer();
   qApp->removeEventFilter(this);
   loop_.Close();
 }
@@ -106,7 +110,7 @@ void PanelDialog::RouteContextMenus() {
   for (QLineEdit* edit : client_->findChildren<QLineEdit*>()) {
     edit->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(edit, &QWidget::customContextMenuRequested, this, [this, edit](const QPoint& at) {
-      loop_.Run(LoopContract::Origin::kNested, [edit, at] {
+      RunOperatorLoop([edit, at] {
         const std::unique_ptr<QMenu> menu(edit->createStandardContextMenu());
         menu->exec(edit->mapToGlobal(at));
       });
@@ -123,7 +127,7 @@ void PanelDialog::OnSysCommand(int command) {
   if ((command & kSysCommandMask) != IDM_ABOUTBOX) return;
   Deliver([this] {
     CAboutDlg about(this, base_);
-    about.exec();
+    RunOperatorLoop([&about] { about.exec(); });
   });
 }
 

@@ -30,6 +30,9 @@ class PanelDialog final : public QDialog, public Window {
   // A command of the window menu: 16 to 31 open the About box.
   void OnSysCommand(int command);
 
+  // What assistive technology reads as the dialog's busy state.
+  bool WaitingOnUnit() const { return waiting_on_unit_; }
+
   // Window
   MsgResult ShowMessage(const std::string& text, const std::string& caption, MsgButtons buttons,
                         MsgIcon icon) override;
@@ -55,6 +58,7 @@ class PanelDialog final : public QDialog, public Window {
   void SetLedAppearance(int control, LedAppearance appearance) override;
   LedAppearance GetLedAppearance(int control) override;
   void RedrawControl(int id) override;
+  void SetWaitingOnUnit(bool waiting) override;
   void EndDialog() override;
 
  public slots:
@@ -81,6 +85,26 @@ class PanelDialog final : public QDialog, public Window {
   // The edits' own context menus run a loop of their own, as a message box does: the idle
   // call must wait for them too.
   void RouteContextMenus();
+  // Runs a box or menu that waits on the operator: no idle call meanwhile, and the ordinary
+  // pointer over it even while the panel behind it waits on the unit.
+  template <typename Step>
+  decltype(auto) RunOperatorLoop(Step&& step) {
+    ++operator_loops_;
+    ShowPointer();
+    const OperatorLoopEnd end{*this};
+    return loop_.Run(LoopContract::Origin::kNested, std::forward<Step>(step));
+  }
+  struct OperatorLoopEnd {
+    PanelDialog& dialog;
+    ~OperatorLoopEnd() {
+      --dialog.operator_loops_;
+      dialog.ShowPointer();
+    }
+  };
+  // The wait pointer while the panel waits on the unit and no box waits on the operator.
+  void ShowPointer();
+  // Makes the dialog's busy state readable by assistive technology; once per program.
+  static void InstallAccessibility();
 
   LoopContract loop_;
   DialogBaseUnits base_;
@@ -88,6 +112,9 @@ class PanelDialog final : public QDialog, public Window {
   PanelControls controls_;
   FocusSink* focus_sink_;
   std::map<int, QBasicTimer> timers_;
+  bool waiting_on_unit_ = false;
+  int operator_loops_ = 0;
+  bool wait_pointer_shown_ = false;
   bool escape_down_ = false;
   bool escape_pressed_ = false;
   bool ended_ = false;

@@ -28,7 +28,7 @@ MsgResult PanelDialog::ShowMessage(const std::string& text, const std::string& c
       ToQt(icon), QString::fromStdString(caption), QString::fromStdString(text),
       buttons == MsgButtons::kYesNo ? QMessageBox::Yes | QMessageBox::No : QMessageBox::Ok, this);
   box.setTextFormat(Qt::PlainText);
-  const int answer = loop_.Run(LoopContract::Origin::kNested, [&box] { return box.exec(); });
+  const int answer = RunOperatorLoop([&box] { return box.exec(); });
   if (buttons == MsgButtons::kOk) return MsgResult::kOk;
   return answer == QMessageBox::Yes ? MsgResult::kYes : MsgResult::kNo;
 }

@@ -53,6 +53,10 @@ class Window : public MessageBoxes {
   virtual LedAppearance GetLedAppearance(int control) = 0;
   // Redraws a control now (the exposure edit after a change of its colour state).
   virtual void RedrawControl(int id) = 0;
+  // The panel is held by a unit that is slow to answer: the window shows the wait pointer and
+  // tells assistive technology the dialog is busy, until told otherwise. Drawn at once, also
+  // while the thread is blocked.
+  virtual void SetWaitingOnUnit(bool waiting) = 0;
 
   // Ends the modal session; the application ends with it.
   virtual void EndDialog() = 0;

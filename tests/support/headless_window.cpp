@@ -157,7 +157,7 @@ void HeadlessWindow::Dispatch(const Message& message) {
 
 MsgResult HeadlessWindow::ShowMessage(const std::string& text, const std::string& caption,
                                       MsgButtons buttons, MsgIcon icon) {
-  boxes_.push_back({text, caption, buttons, icon, clock_.NowMs()});
+  boxes_.push_back({text, caption, buttons, icon, clock_.NowMs(), waiting_on_unit_});
   // The box's own loop: the dialog takes no input meanwhile, but its timers tick.
   const std::int64_t closes_at = clock_.NowMs() + box_open_ms_;
   for (;;) {
@@ -239,6 +239,11 @@ bool HeadlessWindow::EscapePressed() {
   const bool pressed = escape_down_;
   escape_down_ = false;
   return pressed;
+}
+
+void HeadlessWindow::SetWaitingOnUnit(bool waiting) {
+  waiting_on_unit_ = waiting;
+  wait_changes_.push_back({waiting, clock_.NowMs()});
 }
 
 void HeadlessWindow::SetLedAppearance(int id, LedAppearance appearance) {

@@ -32,6 +32,14 @@ class HeadlessWindow final : public Window {
     MsgButtons buttons;
     MsgIcon icon;
     std::int64_t shown_at_ms;
+    // The window showed the panel waiting on the unit while the box was open.
+    bool waiting_on_unit;
+  };
+
+  // The window began or stopped showing the panel waiting on the unit.
+  struct WaitChange {
+    bool waiting;
+    std::int64_t at_ms;
   };
 
   explicit HeadlessWindow(VirtualClock& clock);
@@ -86,6 +94,8 @@ class HeadlessWindow final : public Window {
   // How often the control was drawn on request (LEDs: every appearance change).
   int Redraws(int id) { return control(id).redraws; }
   bool TimerRunning(int timer_id) const { return timers_.contains(timer_id); }
+  bool WaitingOnUnit() const { return waiting_on_unit_; }
+  const std::vector<WaitChange>& WaitChanges() const { return wait_changes_; }
   bool Ended() const { return ended_; }
   // PumpMessage calls that found nothing to handle and no timer to wait for; on the screen
   // they would hang the panel.
@@ -116,6 +126,7 @@ class HeadlessWindow final : public Window {
   void SetLedAppearance(int control, LedAppearance appearance) override;
   LedAppearance GetLedAppearance(int id) override { return control(id).led; }
   void RedrawControl(int id) override { ++control(id).redraws; }
+  void SetWaitingOnUnit(bool waiting) override;
   void EndDialog() override { ended_ = true; }
 
  private:
@@ -174,6 +185,8 @@ class HeadlessWindow final : public Window {
   std::multimap<std::int64_t, std::function<void()>> scripts_;
   std::deque<MsgResult> answers_;
   std::vector<Box> boxes_;
+  bool waiting_on_unit_ = false;
+  std::vector<WaitChange> wait_changes_;
   int box_open_ms_ = 0;
   int focus_ = 0;
   bool escape_down_ = false;

@@ -389,6 +389,38 @@ TEST_F(PanelDialogTest, ComboBoxesAreLabelledByTheirCaptions) {
   }
 }
 
+Qt::CursorShape Pointer() {
+  const QCursor* cursor = QGuiApplication::overrideCursor();
+  return cursor == nullptr ? Qt::ArrowCursor : cursor->shape();
+}
+
+// The wait pointer and the busy state while the panel waits on the unit; a box in the meantime
+// waits on the operator and has the ordinary pointer. (The busy state's change event needs an
+// accessibility bus; the bus check in tests/a11y sees it.)
+TEST_F(PanelDialogTest, WaitingOnTheUnitShowsTheWaitPointerAndTheBusyState) {
+  QAccessibleInterface* panel = QAccessible::queryAccessibleInterface(&dialog);
+  ASSERT_NE(panel, nullptr);
+  EXPECT_EQ(panel->role(), QAccessible::Dialog);
+  EXPECT_FALSE(panel->state().busy);
+
+  dialog.SetWaitingOnUnit(true);
+  EXPECT_EQ(Pointer(), Qt::WaitCursor);
+  EXPECT_TRUE(panel->state().busy);
+  Qt::CursorShape over_box = Qt::WaitCursor;
+  boxes.AnswerWhen([&] {
+    over_box = Pointer();
+    return true;
+  });
+  dialog.ShowMessage("Command is wrong", "Warning", MsgButtons::kOk, MsgIcon::kWarning);
+  EXPECT_EQ(over_box, Qt::ArrowCursor);
+  EXPECT_EQ(Pointer(), Qt::WaitCursor);
+  EXPECT_TRUE(panel->state().busy);
+
+  dialog.SetWaitingOnUnit(false);
+  EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
+  EXPECT_FALSE(panel->state().busy);
+}
+
 struct BoxCase {
   MsgButtons buttons;
   MsgIcon icon;

@@ -6,14 +6,18 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
+#include <QAccessible>
+#include <QApplication>
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QDir>
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QTest>
+#include <QTimer>
 #include <algorithm>
 #include <set>
+#include <vector>
 
 #include "tests/support/child_process.h"
 #include "tests/ui/box_answerer.h"
@@ -212,6 +216,45 @@ TEST_F(PanelSessionTest, AUnitThatFallsSilentEndsTheSession) {
   EXPECT_EQ(boxes_.Seen()[0].caption, "Information");
   EXPECT_TRUE(AllLedsGrey());
   EXPECT_FALSE(Enabled(IDC_DISCONNECT));
+}
+
+// What the operator would see at one moment.
+struct Glimpse {
+  Qt::CursorShape pointer;
+  bool busy;
+  bool box_open;
+};
+
+// The only moments a held panel lets a test look are those a status query hands back to the
+// loop after its exchange while an exposure counts down.
+TEST_F(PanelSessionTest, ASilentUnitShowsTheWaitPointerUntilTheProcedureEnds) {
+  Connect();
+  SwitchLampOnUntilReady();
+  EnterExposure("60.0");
+  Click(IDC_SHUTTER_OPEN);
+  ASSERT_TRUE(WaitUntil([&] { return Lit(IDC_LED_EXPOSURE); }));
+
+  QAccessibleInterface* panel = QAccessible::queryAccessibleInterface(&Dialog());
+  ASSERT_NE(panel, nullptr);
+  std::vector<Glimpse> seen;
+  QTimer look;
+  QObject::connect(&look, &QTimer::timeout, [&] {
+    const QCursor* cursor = QGuiApplication::overrideCursor();
+    seen.push_back({cursor == nullptr ? Qt::ArrowCursor : cursor->shape(), panel->state().busy == 1,
+                    qobject_cast<QMessageBox*>(QApplication::activeModalWidget()) != nullptr});
+  });
+  look.start(5);
+  Unit().Control("silent on");
+  ASSERT_TRUE(
+      WaitUntil([&] { return boxes_.Count("No responds from the unit") == 1; }, kSilenceWaitMs));
+  look.stop();
+
+  EXPECT_TRUE(std::ranges::any_of(
+      seen, [](const Glimpse& g) { return g.pointer == Qt::WaitCursor && g.busy && !g.box_open; }));
+  EXPECT_TRUE(std::ranges::none_of(
+      seen, [](const Glimpse& g) { return g.box_open && g.pointer == Qt::WaitCursor; }));
+  EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
+  EXPECT_FALSE(panel->state().busy);
 }
 
 TEST_F(PanelSessionTest, EnterAndEscapeNeverCloseAndTheCloseBoxAsks) {
