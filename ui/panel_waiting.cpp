@@ -4,6 +4,7 @@
 #include <QAccessibleWidget>
 #include <QGuiApplication>
 
+#include "ui/busy_announcement.h"
 #include "ui/panel_dialog.h"
 
 namespace orvane {
@@ -45,6 +46,7 @@ void PanelDialog::SetWaitingOnUnit(bool waiting) {
   changed.busy = true;
   QAccessibleStateChangeEvent event(this, changed);
   QAccessible::updateAccessibility(&event);
+  AnnounceBusy(*this, waiting);
 }
 
 void PanelDialog::ShowPointer() {

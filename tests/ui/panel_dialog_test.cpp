@@ -265,6 +265,30 @@ TEST_F(PanelDialogTest, FocusedControlIsTheControlNumber) {
   EXPECT_EQ(dialog.FocusedControl(), IDC_PORT_LIST);
 }
 
+// Keyboard users go through the controls in the order of the control table, the hidden
+// Get buttons, the labels and the LEDs left out.
+TEST_F(PanelDialogTest, TabFollowsTheControlTable) {
+  const std::vector<int> order = {IDC_PORT_LIST,      IDC_CONNECT,        IDC_DISCONNECT,
+                                  IDC_LAMP_ON,        IDC_LAMP_OFF,       IDC_SHUTTER_OPEN,
+                                  IDC_SHUTTER_CLOSE,  IDC_INTENSITY_LIST, IDC_INTENSITY_UP,
+                                  IDC_INTENSITY_DOWN, IDC_INTENSITY_SET,  IDC_EXPOSURE_TIMER,
+                                  IDC_EXPOSURE_EDIT,  IDC_EXPOSURE_UP,    IDC_EXPOSURE_DOWN,
+                                  IDC_EXPOSURE_SET,   IDC_VERSION_EDIT,   IDC_LAMP_HOURS_EDIT,
+                                  IDC_LAMP_HOURS_GET, IDC_CLEAR_ALARM,    IDC_PORT_LIST};
+  Widget<QComboBox>(IDC_PORT_LIST)->lineEdit()->setFocus();
+  std::vector<int> reached = {dialog.FocusedControl()};
+  for (std::size_t i = 1; i < order.size(); ++i) {
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    reached.push_back(dialog.FocusedControl());
+  }
+  EXPECT_EQ(reached, order);
+  // A disabled control is passed over.
+  dialog.EnableControl(IDC_DISCONNECT, false);
+  Widget(IDC_CONNECT)->setFocus();
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+  EXPECT_EQ(dialog.FocusedControl(), IDC_LAMP_ON);
+}
+
 TEST_F(PanelDialogTest, ComboListsStartWithNothingSelected) {
   const char* levels[] = {"0%", "12%", "25%", "50%", "100%"};
   for (int i = 0; i < 5; ++i) dialog.ComboInsertString(IDC_INTENSITY_LIST, i, levels[i]);
