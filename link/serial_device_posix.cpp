@@ -10,9 +10,13 @@
 
 #include <cerrno>
 #include <chrono>
+#include <climits>
+#include <cstdlib>
 #include <cstring>
 #include <thread>
+#include <vector>
 
+#include "link/port_holders.h"
 #include "link/system_serial_device.h"
 
 namespace orvane {
@@ -30,9 +34,13 @@ struct ErrnoKind {
 };
 
 constexpr ErrnoKind kOpenErrnoKinds[] = {
-    {ENOENT, OpenError::kNotFound},        {ENODEV, OpenError::kNotFound},
-    {ENXIO, OpenError::kNotFound},         {EBUSY, OpenError::kBusy},
-    {EWOULDBLOCK, OpenError::kBusy},       {EACCES, OpenError::kPermissionDenied},
+    {ENOENT, OpenError::kNotFound},
+    {ENODEV, OpenError::kNotFound},
+    {ENXIO, OpenError::kNotFound},
+    {ENOTDIR, OpenError::kNotFound},
+    {EBUSY, OpenError::kBusy},
+    {EWOULDBLOCK, OpenError::kBusy},
+    {EACCES, OpenError::kPermissionDenied},
     {EPERM, OpenError::kPermissionDenied},
 };
 
@@ -84,12 +92,23 @@ std::string PermissionDetail(const std::string& path) {
          ") is not open to its group; ask the administrator for access";
 }
 
+// Nobody this user can see holds the port, yet it refuses us: its holder runs as another
+// user, or a holder that ended without closing left its exclusive flag on a device that
+// stayed open at the far end (a pseudo-terminal's bridge or simulated unit).
+std::string BusyDetail(const std::string& path, const std::vector<PortHolder>& holders) {
+  if (!holders.empty()) return path + " is held by " + HoldersText(holders);
+  return path +
+         " is held by another program: it may be held by a program of another user, or left "
+         "locked by a program that ended abruptly. It is released when the device is reopened "
+         "by its owner, or when the device (or its bridge) is restarted";
+}
+
 std::string DetailFor(OpenError kind, const std::string& path, int error) {
   switch (kind) {
     case OpenError::kNotFound:
       return path + ": no such device";
     case OpenError::kBusy:
-      return path + " is held by another program";
+      return BusyDetail(path, {});
     case OpenError::kPermissionDenied:
       return PermissionDetail(path);
     case OpenError::kNotSerial:
@@ -99,6 +118,12 @@ std::string DetailFor(OpenError kind, const std::string& path, int error) {
       break;
   }
   return path + ": " + std::strerror(error);
+}
+
+// Symbolic links resolved, so that every name of a device finds the same lock file.
+std::string CanonicalPath(const std::string& path) {
+  char resolved[PATH_MAX];
+  return ::realpath(path.c_str(), resolved) != nullptr ? std::string(resolved) : path;
 }
 
 }  // namespace
@@ -113,21 +138,60 @@ OpenError PosixSerialDevice::Open(const std::string& path) {
     last_open_detail_ = DetailFor(kind, path, error);
     return kind;
   };
-  // Non-blocking, so that a port waiting for carrier does not hold the open.
-  UniqueFd fd(::open(path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC));
-  if (!fd.Valid()) {
+  struct stat info {};
+  if (::stat(path.c_str(), &info) != 0) {
     const int error = errno;
     return fail(KindOf(error), error);
   }
-  termios probe{};
-  if (::tcgetattr(fd.Get(), &probe) != 0) return fail(OpenError::kNotSerial, errno);
-  if (::flock(fd.Get(), LOCK_EX | LOCK_NB) != 0) {
-    const int error = errno;
-    return fail(error == EWOULDBLOCK ? OpenError::kBusy : OpenError::kOther, error);
+  // A directory, a regular file or a socket is never a port; only a character device may be.
+  if (!S_ISCHR(info.st_mode)) return fail(OpenError::kNotSerial, 0);
+
+  const std::string device = CanonicalPath(path);
+  if (lock_.Acquire(device) == UucpLock::Result::kHeld) {
+    last_open_detail_ = BusyDetail(path, {DescribeProcess(lock_.Holder())});
+    return OpenError::kBusy;
   }
-  if (::ioctl(fd.Get(), TIOCEXCL) != 0) return fail(OpenError::kOther, errno);
+  int error = 0;
+  const OpenError kind = OpenExclusive(path, error);
+  if (kind == OpenError::kNone) {
+    held_.Publish(fd_.Get(), lock_.Path());
+    last_open_detail_.clear();
+    return kind;
+  }
+  lock_.Release();
+  // Looked for only now that our own descriptor is closed, so it is not taken for a holder.
+  if (kind == OpenError::kBusy) {
+    last_open_detail_ = BusyDetail(path, FindPortHolders(device));
+    return kind;
+  }
+  return fail(kind, error);
+}
+
+OpenError PosixSerialDevice::OpenExclusive(const std::string& path, int& error) {
+  // Non-blocking, so that a port waiting for carrier does not hold the open.
+  UniqueFd fd(::open(path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC));
+  if (!fd.Valid()) {
+    error = errno;
+    return KindOf(error);
+  }
+  termios probe{};
+  if (::tcgetattr(fd.Get(), &probe) != 0) {
+    error = errno;
+    return OpenError::kNotSerial;
+  }
+  // Root opens past another holder's exclusive flag; the flag still says the port is taken.
+  // Our descriptor goes without touching the flag, which is not ours to clear.
+  int exclusive = 0;
+  if (::ioctl(fd.Get(), TIOCGEXCL, &exclusive) == 0 && exclusive != 0) return OpenError::kBusy;
+  if (::flock(fd.Get(), LOCK_EX | LOCK_NB) != 0) {
+    error = errno;
+    return error == EWOULDBLOCK ? OpenError::kBusy : OpenError::kOther;
+  }
+  if (::ioctl(fd.Get(), TIOCEXCL) != 0) {
+    error = errno;
+    return OpenError::kOther;
+  }
   fd_ = std::move(fd);
-  last_open_detail_.clear();
   return OpenError::kNone;
 }
 
@@ -135,9 +199,12 @@ PosixSerialDevice::~PosixSerialDevice() { Close(); }
 
 void PosixSerialDevice::Close() {
   // The exclusive flag outlives our descriptor on a pseudo-terminal whose other side stays
-  // open, which would lock out the next open by anyone but root.
+  // open, which would lock out the next open by anyone but root. Only a port we opened gets
+  // here, so the flag is ours.
   if (fd_.Valid()) ::ioctl(fd_.Get(), TIOCNXCL);
+  held_.Withdraw();
   fd_.Reset();
+  lock_.Release();
 }
 
 bool PosixSerialDevice::ReadLineSettings() {

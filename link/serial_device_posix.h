@@ -3,10 +3,13 @@
 #include <termios.h>
 
 #include <cstdint>
+#include <filesystem>
 #include <string>
 
+#include "link/held_ports.h"
 #include "link/serial_device.h"
 #include "link/unique_fd.h"
+#include "link/uucp_lock.h"
 
 namespace orvane {
 
@@ -14,14 +17,18 @@ namespace orvane {
 // Reads never wait in the driver; waiting is WaitForInput's job, on a deadline.
 class PosixSerialDevice final : public SerialDevice {
  public:
-  PosixSerialDevice() = default;
+  // lock_dir holds the UUCP lock files that serial programs share.
+  explicit PosixSerialDevice(std::filesystem::path lock_dir = kUucpLockDir) : lock_(lock_dir) {}
   PosixSerialDevice(const PosixSerialDevice&) = delete;
   PosixSerialDevice& operator=(const PosixSerialDevice&) = delete;
   ~PosixSerialDevice() override;
 
-  // Exclusive against this and every other process, root included: TIOCEXCL keeps ordinary
-  // users out, the flock keeps out anyone who asks for the same lock.
+  // Exclusive against this and every other process, root included: a live UUCP lock keeps
+  // us out and ours keeps out programs that honour it; TIOCEXCL keeps ordinary users out; the
+  // flock keeps out anyone who asks for the same lock; and a port that another holder has
+  // made exclusive is busy for root too. A busy port's detail names its holder if it can.
   OpenError Open(const std::string& path) override;
+  // Clears the exclusive flag we set and removes our lock file.
   void Close() override;
 
   bool ReadLineSettings() override;
@@ -39,7 +46,13 @@ class PosixSerialDevice final : public SerialDevice {
   std::string LastOpenDetail() const override { return last_open_detail_; }
 
  private:
+  // The descriptor and the steps that make it ours alone; the error of the failed step.
+  OpenError OpenExclusive(const std::string& path, int& error);
+
   UniqueFd fd_;
+  UucpLock lock_;
+  // Lets a signal that ends the program release the port.
+  HeldPortEntry held_;
   termios settings_{};
   std::string last_open_detail_;
 };

@@ -2,6 +2,7 @@
 #include <string>
 #include <vector>
 
+#include "link/release_on_signals.h"
 #include "tools/ctl_exit_code.h"
 #include "tools/ctl_options.h"
 #include "tools/ctl_run.h"
@@ -17,5 +18,6 @@ int main(int argc, char** argv) {
     std::cout << orvane::kCtlHelp;
     return orvane::kCtlOk;
   }
+  orvane::ReleaseHeldPortsOnSignals();
   return orvane::RunCtl(parsed.options, std::cout, std::cerr);
 }

@@ -17,7 +17,10 @@ class IntensityTest : public ::testing::Test {
  protected:
   // A session with the unit at `level`.
   void ConnectAt(int level) {
-    f.unit.Answer("i" + std::to_string(level), f.clock.NowMs());
+    // Appended rather than "i" + ...: g++ 12 at -O3 takes the prepend for an overlapping copy.
+    std::string set_level = "i";
+    set_level += std::to_string(level);
+    f.unit.Answer(set_level, f.clock.NowMs());
     ASSERT_TRUE(f.Connect());
     ASSERT_EQ(f.dlg.m_nIntensityIndex, level);
     f.ClearCommands();

@@ -6,35 +6,13 @@
 #include <vector>
 
 #include "link/serial_device_posix.h"
+#include "tests/link/unitsim_child.h"
 #include "tests/support/child_process.h"
 
 namespace orvane::test {
 namespace {
 
 constexpr char kPortPlaceholder[] = "{port}";
-constexpr int kSimStartMs = 10'000;
-
-// orvane-unitsim on its own pseudo-terminal for as long as the object lives; the end of its
-// standard input stops it.
-class UnitSim {
- public:
-  explicit UnitSim(const std::vector<std::string>& flags) : process_(Argv(flags)) {
-    if (const auto line = process_.ReadStdoutLine(kSimStartMs)) path_ = *line;
-  }
-  ~UnitSim() { process_.Finish(); }
-
-  const std::string& Path() const { return path_; }
-
- private:
-  static std::vector<std::string> Argv(const std::vector<std::string>& flags) {
-    std::vector<std::string> argv = {ORVANE_UNITSIM_PATH};
-    argv.insert(argv.end(), flags.begin(), flags.end());
-    return argv;
-  }
-
-  ChildProcess process_;
-  std::string path_;
-};
 
 ChildProcess::Outcome RunCtl(const std::vector<std::string>& args, const std::string& port) {
   std::vector<std::string> argv = {ORVANE_CTL_PATH};
@@ -71,11 +49,13 @@ const CtlCase kCtlCases[] = {
     {"ControlBytesArePrintedEscaped", std::vector<std::string>{"--noise"}, false,
      {"--port", kPortPlaceholder, "send", "bb"}, 0, "bb DATA \\x00\\x13\\xff\n", ""},
     {"PortHeldByAnotherProgram", std::vector<std::string>{}, true,
-     {"--port", kPortPlaceholder, "send", "uu"}, 2, "", "is held by another program"},
+     {"--port", kPortPlaceholder, "send", "uu"}, 2, "", " is held by "},
     {"MissingPort", std::nullopt, false, {"--port", "/dev/ttyORVANE-none", "status"}, 2, "",
      "/dev/ttyORVANE-none: no such device"},
     {"NotASerialDevice", std::nullopt, false, {"--port", "/dev/null", "send", "uu"}, 2, "",
      "/dev/null is not a serial device"},
+    {"DirectoryIsNotASerialDevice", std::nullopt, false, {"--port", "/dev", "send", "uu"}, 2, "",
+     "/dev is not a serial device"},
     {"UsageError", std::nullopt, false, {"send", "uu"}, 64, "", "send needs --port DEVICE"},
 };
 // clang-format on

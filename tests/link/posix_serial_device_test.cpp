@@ -145,7 +145,7 @@ TEST(PosixSerialDeviceTest, SecondOpenIsBusyInThisAndAnotherProcess) {
 
   PosixSerialDevice second;
   EXPECT_EQ(second.Open(pty.SlavePath()), OpenError::kBusy);
-  EXPECT_NE(second.LastOpenDetail().find("held by another program"), std::string::npos);
+  EXPECT_NE(second.LastOpenDetail().find(" is held by "), std::string::npos);
   EXPECT_EQ(OpenInChild(pty.SlavePath()), OpenError::kBusy);
 
   first.Close();
@@ -176,10 +176,13 @@ TEST(PosixSerialDeviceTest, MissingDeviceIsNotFound) {
   EXPECT_EQ(device.LastOpenDetail(), "/dev/ttyORVANE-none: no such device");
 }
 
-TEST(PosixSerialDeviceTest, DeviceThatIsNoTerminalIsNotSerial) {
-  PosixSerialDevice device;
-  EXPECT_EQ(device.Open("/dev/null"), OpenError::kNotSerial);
-  EXPECT_EQ(device.LastOpenDetail(), "/dev/null is not a serial device");
+TEST(PosixSerialDeviceTest, WhatIsNoTerminalIsNotSerial) {
+  // A device that is no terminal, a directory, a regular file.
+  for (const std::string path : {"/dev/null", "/dev", "/etc/passwd"}) {
+    PosixSerialDevice device;
+    EXPECT_EQ(device.Open(path), OpenError::kNotSerial) << path;
+    EXPECT_EQ(device.LastOpenDetail(), path + " is not a serial device");
+  }
 }
 
 TEST(PosixSerialDeviceTest, PermissionDeniedNamesTheGroupThatGrantsAccess) {

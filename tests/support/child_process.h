@@ -28,6 +28,7 @@ class ChildProcess {
   ~ChildProcess();
 
   bool Started() const { return pid_ > 0; }
+  pid_t Pid() const { return pid_; }
   bool WriteStdin(std::string_view text);
   // One line of standard output without its line feed; nothing when the stream ends first
   // or no line is complete within timeout_ms.

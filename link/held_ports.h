@@ -1,0 +1,27 @@
+#pragma once
+
+#include <string>
+
+namespace orvane {
+
+// Makes the ports this process holds reachable from a signal handler, so that a program ended
+// by a signal still clears its exclusive flag and removes its lock file: otherwise a killed
+// holder would lock everyone else out of the port. One port per entry, from Publish until
+// Withdraw or the entry's end.
+class HeldPortEntry {
+ public:
+  HeldPortEntry() = default;
+  HeldPortEntry(const HeldPortEntry&) = delete;
+  HeldPortEntry& operator=(const HeldPortEntry&) = delete;
+  ~HeldPortEntry() { Withdraw(); }
+
+  // lock_path is empty when the port has no lock file of ours. Nothing is published when
+  // every slot is taken: the port still works, it is only not released on a signal.
+  void Publish(int fd, const std::string& lock_path);
+  void Withdraw();
+
+ private:
+  int slot_ = -1;
+};
+
+}  // namespace orvane
