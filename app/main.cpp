@@ -4,6 +4,7 @@
 
 #include "app/orvane_app.h"
 #include "app/panel_options.h"
+#include "link/release_on_signals.h"
 
 namespace {
 
@@ -28,6 +29,7 @@ int main(int argc, char** argv) {
                 orvane::kPanelVersion.data());
     return 0;
   }
+  orvane::ReleaseHeldPortsOnSignals();
   orvane::COrvaneGUIV2App app(argc, argv, parsed.options);
   return app.InitInstance();
 }

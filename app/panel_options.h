@@ -5,9 +5,11 @@
 #include <string_view>
 #include <vector>
 
+#include "orvane_version.h"
+
 namespace orvane {
 
-inline constexpr std::string_view kPanelVersion = "1.0.0.1";
+inline constexpr std::string_view kPanelVersion = kOrvaneVersion;
 extern const std::string_view kPanelUsage;
 
 struct PanelOptions {

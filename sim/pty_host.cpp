@@ -10,6 +10,7 @@
 #include <cstring>
 #include <optional>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "link/clock.h"
@@ -26,6 +27,8 @@ namespace {
 
 constexpr const char* kProgram = "orvane-unitsim";
 constexpr std::size_t kReadChunk = 256;
+// Far beyond any control line; a longer one is a mistake, and must not grow without bound.
+constexpr std::size_t kMaxControlLine = 4096;
 
 enum class Verdict { kGoOn, kStop, kFail };
 
@@ -124,9 +127,24 @@ class HostLoop {
     while ((end_of_line = control_input_.find('\n')) != std::string::npos) {
       const std::string control_line = control_input_.substr(0, end_of_line);
       control_input_.erase(0, end_of_line + 1);
+      // The end of a line whose start was already refused.
+      if (std::exchange(skipping_long_line_, false)) continue;
+      if (control_line.size() > kMaxControlLine) {
+        RefuseLongLine();
+        continue;
+      }
       if (const Verdict verdict = Control(control_line); verdict != Verdict::kGoOn) return verdict;
     }
+    if (control_input_.size() > kMaxControlLine && !skipping_long_line_) {
+      RefuseLongLine();
+      skipping_long_line_ = true;
+    }
+    if (skipping_long_line_) control_input_.clear();
     return Verdict::kGoOn;
+  }
+
+  static void RefuseLongLine() {
+    Complain("a control line longer than " + std::to_string(kMaxControlLine) + " bytes is ignored");
   }
 
   Verdict Control(const std::string& control_line) {
@@ -164,6 +182,8 @@ class HostLoop {
   SteadyClock clock_;
   std::optional<TrafficLog> log_;
   std::string control_input_;
+  // The rest of an overlong control line is dropped up to its line feed.
+  bool skipping_long_line_ = false;
 };
 
 }  // namespace

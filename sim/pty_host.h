@@ -22,9 +22,9 @@ inline constexpr int kExitOk = 0;
 inline constexpr int kExitFailure = 1;
 inline constexpr int kExitUsage = 64;
 
-// Puts the unit on a new pseudo-terminal and serves it on real monotonic time until SIGINT or
-// SIGTERM, the control line "quit" or "hangup", or the end of standard input. The device's
-// path is the first line on standard output. Returns the exit code.
+// Puts the unit on a new pseudo-terminal and serves it on real monotonic time until SIGINT,
+// SIGTERM or SIGHUP, the control line "quit" or "hangup", or the end of standard input. The
+// device's path is the first line on standard output. Returns the exit code.
 int RunPtyHost(UnitModel& model, UnitLine& line, const HostOptions& options);
 
 class PseudoTerminal;

@@ -28,6 +28,8 @@ StopSignals::StopSignals() {
   sigemptyset(&wake.sa_mask);
   ::sigaction(SIGINT, &wake, &previous_int_);
   ::sigaction(SIGTERM, &wake, &previous_term_);
+  // A closed terminal: the unit's link and device go as on any other stop.
+  ::sigaction(SIGHUP, &wake, &previous_hup_);
   struct sigaction ignore {};
   ignore.sa_handler = SIG_IGN;
   sigemptyset(&ignore.sa_mask);
@@ -38,6 +40,7 @@ StopSignals::~StopSignals() {
   if (!Valid()) return;
   ::sigaction(SIGINT, &previous_int_, nullptr);
   ::sigaction(SIGTERM, &previous_term_, nullptr);
+  ::sigaction(SIGHUP, &previous_hup_, nullptr);
   ::sigaction(SIGPIPE, &previous_pipe_, nullptr);
   stop_pipe_write_end = -1;
 }

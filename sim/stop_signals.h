@@ -6,8 +6,8 @@
 
 namespace orvane {
 
-// Turns SIGINT and SIGTERM into input on a pipe that a poll loop watches along with its other
-// descriptors, so a signal that arrives just before the loop goes to sleep is not missed.
+// Turns SIGINT, SIGTERM and SIGHUP into input on a pipe that a poll loop watches along with its
+// other descriptors, so a signal that arrives just before the loop goes to sleep is not missed.
 // SIGPIPE is ignored while it exists: a reader that went away is not a reason to die without
 // cleaning up. One instance at a time; the previous handlers come back when it goes.
 class StopSignals {
@@ -27,6 +27,7 @@ class StopSignals {
   UniqueFd write_end_;
   struct sigaction previous_int_ {};
   struct sigaction previous_term_ {};
+  struct sigaction previous_hup_ {};
   struct sigaction previous_pipe_ {};
 };
 

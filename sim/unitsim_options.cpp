@@ -26,15 +26,18 @@ Options:
   --fault             start with the shutter-home fault raised
   --warmup MS         time from lamp on to lamp ready (default 3000)
   --help              show this text
+  --version           show the program's version
 
 Lines on standard input while it runs:
-  silent on|off  delay MS  split MS  line-feeds on|off  noise on|off
-  refuse CMD  accept CMD  answer CMD TEXT  answer CMD (as usual again)  answer CMD ""
-  alarm on|off  fault on|off  warmup MS
+  silent on|off, delay MS, split MS, line-feeds on|off, noise on|off,
+  refuse CMD, accept CMD, answer CMD TEXT, answer CMD (as usual again), answer CMD "",
+  alarm on|off, fault on|off, warmup MS: as the flags of the same names
+
   status         print the unit's state on standard output
   hangup         close the line so the panel sees a hang-up, then exit
   quit           exit
-It runs until SIGINT or SIGTERM, quit or hangup, or the end of standard input unless
+A control line longer than 4096 bytes is ignored, with a message on standard error.
+It runs until SIGINT, SIGTERM or SIGHUP, quit or hangup, or the end of standard input unless
 --no-stdin is given. Exit status: 0 done, 1 no pseudo-terminal or link, 64 bad usage.
 )";
 
@@ -77,6 +80,8 @@ UnitsimStart ParseUnitsimArgs(std::span<const std::string> args, UnitModel& mode
     const std::size_t left = args.size() - i - 1;
     if (arg == "--help" || arg == "-h") {
       start.help = true;
+    } else if (arg == "--version") {
+      start.version = true;
     } else if (arg == "--log") {
       start.host.log = true;
     } else if (arg == "--no-stdin") {

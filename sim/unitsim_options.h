@@ -15,6 +15,7 @@ extern const std::string_view kUnitsimUsage;
 struct UnitsimStart {
   HostOptions host;
   bool help = false;
+  bool version = false;
   // Empty unless the command line is unusable.
   std::string error;
 };

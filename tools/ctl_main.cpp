@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "link/release_on_signals.h"
+#include "orvane_version.h"
 #include "tools/ctl_exit_code.h"
 #include "tools/ctl_options.h"
 #include "tools/ctl_run.h"
@@ -16,6 +17,10 @@ int main(int argc, char** argv) {
   }
   if (parsed.options.action == orvane::CtlAction::kHelp) {
     std::cout << orvane::kCtlHelp;
+    return orvane::kCtlOk;
+  }
+  if (parsed.options.action == orvane::CtlAction::kVersion) {
+    std::cout << "orvane-ctl " << orvane::kOrvaneVersion << '\n';
     return orvane::kCtlOk;
   }
   orvane::ReleaseHeldPortsOnSignals();

@@ -7,11 +7,10 @@
 
 namespace orvane {
 
-const char kCtlHelp[] = R"(Usage:
-  orvane-ctl ports
-  orvane-ctl --port DEVICE send COMMAND...
-  orvane-ctl --port DEVICE status
-  orvane-ctl --help
+const char kCtlHelp[] = R"(Usage: orvane-ctl ports
+  or:  orvane-ctl --port DEVICE send COMMAND...
+  or:  orvane-ctl --port DEVICE status
+  or:  orvane-ctl --help | --version
 
 Talks to the illumination unit through the same serial code as the control panel: the
 same line settings, framing, five attempts of 500 ms and reply classification.
@@ -30,6 +29,7 @@ same line settings, framing, five attempts of 500 ms and reply classification.
 Options:
   --port DEVICE, --port=DEVICE   the serial device, e.g. /dev/ttyUSB0 (COM3 on Windows)
   -h, --help                     this text
+  --version                      the program's version
 
 Exit status:
   0   every command was answered (ACK, REFUSED or DATA)
@@ -39,10 +39,10 @@ Exit status:
   64  the command line is wrong
 
 Examples:
-  orvane-ctl ports
-  orvane-ctl --port /dev/ttyUSB0 send tt vv hh     # start a session, read version and hours
-  orvane-ctl --port /dev/ttyUSB0 send i3 c0125     # intensity 50 %, exposure 12.5 s
-  orvane-ctl --port /dev/ttyUSB0 status
+  orvane-ctl ports                                list the ports
+  orvane-ctl --port /dev/ttyUSB0 send tt vv hh    start a session, read version and hours
+  orvane-ctl --port /dev/ttyUSB0 send i3 c0125    intensity 50 %, exposure 12.5 s
+  orvane-ctl --port /dev/ttyUSB0 status           the unit's status bits
 )";
 
 namespace {
@@ -62,6 +62,7 @@ constexpr ActionName kActions[] = {
 };
 
 bool IsHelp(std::string_view arg) { return arg == "--help" || arg == "-h"; }
+bool IsVersion(std::string_view arg) { return arg == "--version"; }
 
 std::string CheckCommand(const std::string& command) {
   if (command.empty()) return "an empty command sends nothing but a carriage return";
@@ -92,6 +93,7 @@ std::string CheckForAction(const CtlOptions& options, bool port_given, std::size
       }
       return "";
     case CtlAction::kHelp:
+    case CtlAction::kVersion:
       break;
   }
   return "";
@@ -103,6 +105,10 @@ ParsedCtlArgs ParseCtlArgs(const std::vector<std::string>& args) {
   ParsedCtlArgs parsed;
   const auto options_end = std::find(args.begin(), args.end(), "--");
   if (std::any_of(args.begin(), options_end, IsHelp)) return parsed;
+  if (std::any_of(args.begin(), options_end, IsVersion)) {
+    parsed.options.action = CtlAction::kVersion;
+    return parsed;
+  }
 
   bool port_given = false;
   std::vector<std::string> positional;

@@ -5,7 +5,7 @@
 
 namespace orvane {
 
-enum class CtlAction { kHelp, kPorts, kSend, kStatus };
+enum class CtlAction { kHelp, kVersion, kPorts, kSend, kStatus };
 
 struct CtlOptions {
   CtlAction action = CtlAction::kHelp;

@@ -6,8 +6,8 @@
 
 namespace orvane {
 
-// Carries out one parsed command line (not kHelp) and returns its CtlExitCode. Replies go
-// to `out`, everything the operator must act on to `err`.
+// Carries out one parsed command line (not kHelp or kVersion) and returns its CtlExitCode. Replies
+// go to `out`, everything the operator must act on to `err`.
 int RunCtl(const CtlOptions& options, std::ostream& out, std::ostream& err);
 
 }  // namespace orvane

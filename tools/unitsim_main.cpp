@@ -2,6 +2,7 @@
 #include <string>
 #include <vector>
 
+#include "orvane_version.h"
 #include "sim/pty_host.h"
 #include "sim/unit_line.h"
 #include "sim/unit_model.h"
@@ -18,6 +19,11 @@ int main(int argc, char** argv) {
   }
   if (start.help) {
     std::fwrite(orvane::kUnitsimUsage.data(), 1, orvane::kUnitsimUsage.size(), stdout);
+    return orvane::kExitOk;
+  }
+  if (start.version) {
+    std::printf("orvane-unitsim %.*s\n", static_cast<int>(orvane::kOrvaneVersion.size()),
+                orvane::kOrvaneVersion.data());
     return orvane::kExitOk;
   }
   return orvane::RunPtyHost(model, line, start.host);

@@ -31,6 +31,8 @@ TEST(CtlOptionsTest, CommandLines) {
       {{"--port", "/dev/x", "status"}, true, CtlAction::kStatus, {}},
       {{"send", "uu", "--help"}, true, CtlAction::kHelp, {}},
       {{"-h"}, true, CtlAction::kHelp, {}},
+      {{"ports", "--version"}, true, CtlAction::kVersion, {}},
+      {{"--version", "--help"}, true, CtlAction::kHelp, {}},
       {{}, false, {}, {}},
       {{"--port", "/dev/x", "send", too_long}, false, {}, {}},
       {{"--port", "/dev/x", "send", "u\ru"}, false, {}, {}},

@@ -7,16 +7,15 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <optional>
-#include <sstream>
 #include <string>
 
 #include "link/serial_device_posix.h"
 #include "link/uucp_lock.h"
 #include "tests/link/holding_process.h"
+#include "tests/link/lock_files.h"
 #include "tests/link/pseudo_terminal.h"
 #include "tests/link/unitsim_child.h"
 #include "tests/support/child_process.h"
@@ -44,20 +43,6 @@ TEST(UucpLockTest, PidIsReadFromTenCharactersOrAnySpacing) {
       {"12ab\n", std::nullopt}, {"99999999999\n", std::nullopt},
   };
   for (const auto& [text, pid] : rows) EXPECT_EQ(ParseUucpLockPid(text), pid) << '"' << text << '"';
-}
-
-std::string LockText(pid_t pid) {
-  char text[16];
-  std::snprintf(text, sizeof text, "%10d\n", static_cast<int>(pid));
-  return text;
-}
-
-std::optional<std::string> FileText(const fs::path& path) {
-  std::ifstream in(path);
-  if (!in) return std::nullopt;
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
 }
 
 // A pseudo-terminal, a lock directory of the test's own, and a second name for the device.

@@ -50,9 +50,11 @@ TEST_F(UnitsimOptionsTest, EveryFlagTakesEffect) {
   EXPECT_TRUE(unit_.ShutterHomeFault());
 }
 
-TEST_F(UnitsimOptionsTest, Help) {
+TEST_F(UnitsimOptionsTest, HelpAndVersion) {
   EXPECT_TRUE(Parse({"--help"}).help);
   EXPECT_TRUE(Parse({"-h"}).help);
+  EXPECT_TRUE(Parse({"--version"}).version);
+  EXPECT_FALSE(Parse({"--help"}).version);
 }
 
 TEST_F(UnitsimOptionsTest, UsageErrorsNameTheFlag) {

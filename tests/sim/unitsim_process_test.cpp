@@ -52,22 +52,29 @@ bool WriteAll(int fd, std::string_view bytes) {
   return ::write(fd, bytes.data(), bytes.size()) == static_cast<ssize_t>(bytes.size());
 }
 
-// The simulated unit as a child process, with its standard input and output on pipes. A child
-// still running when the test ends is killed.
+// The simulated unit as a child process, with its standard streams on pipes. A child still
+// running when the test ends is killed.
 class Unitsim {
  public:
   explicit Unitsim(const std::vector<std::string>& args) {
     int to_child[2];
     int from_child[2];
-    if (::pipe2(to_child, O_CLOEXEC) != 0 || ::pipe2(from_child, O_CLOEXEC) != 0) return;
+    int errors_from_child[2];
+    if (::pipe2(to_child, O_CLOEXEC) != 0 || ::pipe2(from_child, O_CLOEXEC) != 0 ||
+        ::pipe2(errors_from_child, O_CLOEXEC) != 0) {
+      return;
+    }
     stdin_.Reset(to_child[1]);
     stdout_.Reset(from_child[0]);
+    stderr_.Reset(errors_from_child[0]);
     const UniqueFd child_stdin(to_child[0]);
     const UniqueFd child_stdout(from_child[1]);
+    const UniqueFd child_stderr(errors_from_child[1]);
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_adddup2(&actions, child_stdin.Get(), STDIN_FILENO);
     posix_spawn_file_actions_adddup2(&actions, child_stdout.Get(), STDOUT_FILENO);
+    posix_spawn_file_actions_adddup2(&actions, child_stderr.Get(), STDERR_FILENO);
     std::vector<std::string> argv_text{ORVANE_UNITSIM_PATH};
     argv_text.insert(argv_text.end(), args.begin(), args.end());
     std::vector<char*> argv;
@@ -91,11 +98,8 @@ class Unitsim {
   bool Tell(std::string_view control_lines) { return WriteAll(stdin_.Get(), control_lines); }
   void CloseStdin() { stdin_.Reset(); }
   // One line of its standard output, without the line feed.
-  std::optional<std::string> ReadLine() {
-    auto line = ReadThrough(stdout_.Get(), '\n');
-    if (line) line->pop_back();
-    return line;
-  }
+  std::optional<std::string> ReadLine() { return LineFrom(stdout_); }
+  std::optional<std::string> ReadErrorLine() { return LineFrom(stderr_); }
 
   // Its exit status; nothing if it has not ended in time or was killed by a signal.
   std::optional<int> WaitForExit() {
@@ -113,9 +117,16 @@ class Unitsim {
   }
 
  private:
+  static std::optional<std::string> LineFrom(const UniqueFd& stream) {
+    auto line = ReadThrough(stream.Get(), '\n');
+    if (line) line->pop_back();
+    return line;
+  }
+
   pid_t pid_ = -1;
   UniqueFd stdin_;
   UniqueFd stdout_;
+  UniqueFd stderr_;
 };
 
 // The panel's end of the line: raw, as a serial port is configured for the unit.
@@ -198,7 +209,24 @@ TEST_F(UnitsimProcess, EndOfStandardInputEndsIt) {
   EXPECT_EQ(unitsim.WaitForExit(), 0);
 }
 
-TEST_F(UnitsimProcess, WithoutStdinItRunsUntilTerminated) {
+// The control input may be a pipe fed by anything; a line without end is refused, not kept.
+TEST_F(UnitsimProcess, OverlongControlLineIsRefusedAndTheNextOneTaken) {
+  Unitsim unitsim({});
+  ASSERT_TRUE(unitsim.Started());
+  ASSERT_TRUE(unitsim.ReadLine().has_value());
+  ASSERT_TRUE(unitsim.Tell("alarm " + std::string(1 << 20, '1')));
+  ASSERT_TRUE(unitsim.Tell("\nalarm on\nstatus\n"));
+
+  const auto status = unitsim.ReadLine();
+  ASSERT_TRUE(status.has_value());
+  EXPECT_NE(status->find("alarm=on"), std::string::npos) << *status;
+  EXPECT_EQ(unitsim.ReadErrorLine(),
+            "orvane-unitsim: a control line longer than 4096 bytes is ignored");
+}
+
+class UnitsimSignalTest : public UnitsimProcess, public testing::WithParamInterface<int> {};
+
+TEST_P(UnitsimSignalTest, WithoutStdinItRunsUntilSignalledAndThenTidiesUp) {
   const std::string link = dir_ / "unit";
   Unitsim unitsim({"--no-stdin", "--link", link});
   ASSERT_TRUE(unitsim.Started());
@@ -208,10 +236,13 @@ TEST_F(UnitsimProcess, WithoutStdinItRunsUntilTerminated) {
   ASSERT_TRUE(device.Valid());
   EXPECT_EQ(Exchange(device.Get(), "vv"), "23\r");
 
-  unitsim.Signal(SIGTERM);
+  unitsim.Signal(GetParam());
   EXPECT_EQ(unitsim.WaitForExit(), 0);
   EXPECT_FALSE(std::filesystem::is_symlink(link));
 }
+
+INSTANTIATE_TEST_SUITE_P(Signals, UnitsimSignalTest, testing::Values(SIGINT, SIGTERM, SIGHUP),
+                         [](const auto& info) { return std::string(sigabbrev_np(info.param)); });
 
 TEST_F(UnitsimProcess, UsageErrorExitsWith64) {
   Unitsim unitsim({"--delay", "soon"});
