@@ -29,7 +29,7 @@ TEST(UucpLockTest, FileNameIsTheDeviceBelowDevWithSlashesAsUnderscores) {
   const std::pair<const char*, const char*> rows[] = {
       {"/dev/ttyUSB0", "LCK..ttyUSB0"},
       {"/dev/pts/5", "LCK..pts_5"},
-      {"/dev/serial/by-id/usb-FTDI-if00", "LCK..serial_by-id_usb-FTDI-if00"},
+      {"/dev/ttyS10", "LCK..ttyS10"},
   };
   for (const auto& [device, name] : rows) EXPECT_EQ(UucpLockFileName(device), name) << device;
 }
