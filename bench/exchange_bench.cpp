@@ -1,27 +1,39 @@
-// One command/reply exchange through the panel's own port and exchange code, against
-// orvane-unitsim on a pseudo-terminal: how long an answered "uu" takes, what processor time
-// it costs, and what processor time waiting out a silent unit's five attempts costs. The
-// exchange waits for input on a deadline instead of asking the port again and again, so the
-// last figure should stay near zero although the wall time is 2.5 s.
+// The panel's command exchange against the floor client on the same device, in alternating
+// rounds: the round trip and the processor time of an answered "uu", and the processor time
+// of waiting out a silent unit's five attempts. Every figure is the exchange's divided by the
+// floor client's, median [min, max] of the rounds.
+//
+//   orvane_exchange_bench [DEVICE]
+//
+// Without DEVICE it starts orvane_bench_unit, which answers at once, so the figures are the
+// code's and not the line's. The silent unit is a pseudo-terminal of the bench's own that
+// nobody answers.
 
-#include <benchmark/benchmark.h>
+#include <sys/resource.h>
+#include <unistd.h>
 
-#include <algorithm>
+#include <cstdio>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "bench/bench_support.h"
+#include "bench/floor_client.h"
 #include "link/clock.h"
 #include "link/command_exchange.h"
 #include "link/message_box.h"
 #include "link/serial_device_posix.h"
 #include "link/serial_port.h"
-#include "tests/support/child_process.h"
+#include "sim/pseudo_terminal.h"
 
-namespace orvane {
+namespace orvane::bench {
 namespace {
 
-constexpr int kSimStartMs = 10'000;
+constexpr int kRounds = 7;
+constexpr int kExchangesPerRound = 100;
+constexpr int kSilentRounds = 3;
+constexpr int kAttempts = 5;
+constexpr int kAttemptMs = 501;
 
 class SilentBoxes final : public MessageBoxes {
  public:
@@ -30,31 +42,19 @@ class SilentBoxes final : public MessageBoxes {
   }
 };
 
-// The simulated unit and the port opened as Connect opens it. The unit stops when its
-// standard input ends, that is when the object goes.
-class UnitOnPty {
+// The port opened and set up as Connect does it, with the panel's exchange on it.
+class PanelPort {
  public:
-  explicit UnitOnPty(const std::vector<std::string>& flags) : sim_(Argv(flags)) {
-    const std::optional<std::string> path = sim_.ReadStdoutLine(kSimStartMs);
-    ready_ = path && port_.OpenPort(*path) && port_.ApplySettings() && port_.ApplyTimeouts();
+  explicit PanelPort(const std::string& device) {
+    ready_ = port_.OpenPort(device) && port_.ApplySettings() && port_.ApplyTimeouts();
     if (ready_) port_.Purge();
   }
-  ~UnitOnPty() {
-    port_.ClosePort();
-    sim_.Finish();
-  }
+  ~PanelPort() { port_.ClosePort(); }
 
   bool Ready() const { return ready_; }
   CommandExchange& Exchange() { return exchange_; }
 
  private:
-  static std::vector<std::string> Argv(const std::vector<std::string>& flags) {
-    std::vector<std::string> argv = {ORVANE_UNITSIM_PATH};
-    argv.insert(argv.end(), flags.begin(), flags.end());
-    return argv;
-  }
-
-  test::ChildProcess sim_;
   PosixSerialDevice device_;
   SilentBoxes boxes_;
   CSerialPort port_{device_, boxes_};
@@ -63,50 +63,109 @@ class UnitOnPty {
   bool ready_ = false;
 };
 
-double Min(const std::vector<double>& values) {
-  return *std::min_element(values.begin(), values.end());
-}
-double Max(const std::vector<double>& values) {
-  return *std::max_element(values.begin(), values.end());
+Costs RunExchange(const std::string& device, int count, ReplyCode expected) {
+  PanelPort port(device);
+  if (!port.Ready()) return {};
+  const double wall_before = SteadyMs();
+  const double cpu_before = CpuMs(RUSAGE_THREAD);
+  bool as_expected = true;
+  for (int i = 0; i < count && as_expected; ++i) {
+    as_expected = port.Exchange().SendCommand("uu") == expected;
+  }
+  const double cpu_ms = CpuMs(RUSAGE_THREAD) - cpu_before;
+  const double wall_ms = SteadyMs() - wall_before;
+  return {as_expected, 1000.0 * wall_ms / count, 1000.0 * cpu_ms / count};
 }
 
-void SendExpecting(benchmark::State& state, const std::vector<std::string>& flags,
-                   ReplyCode expected) {
-  UnitOnPty unit(flags);
-  if (!unit.Ready()) {
-    state.SkipWithError("orvane-unitsim did not start or its port did not open");
-    return;
+Costs RunSilentFloor(const std::string& device) {
+  const int fd = floor_open(device.c_str());
+  if (fd < 0) return {};
+  const double wall_before = SteadyMs();
+  const double cpu_before = CpuMs(RUSAGE_THREAD);
+  const bool unanswered = floor_exchange(fd, "uu", kAttempts, kAttemptMs) == 0;
+  const double cpu_ms = CpuMs(RUSAGE_THREAD) - cpu_before;
+  const double wall_ms = SteadyMs() - wall_before;
+  close(fd);
+  return {unanswered, 1000.0 * wall_ms, 1000.0 * cpu_ms};
+}
+
+struct Ratios {
+  std::vector<double> wall;
+  std::vector<double> cpu;
+  std::vector<double> floor_wall_us;
+  std::vector<double> floor_cpu_us;
+  std::vector<double> exchange_wall_us;
+  std::vector<double> exchange_cpu_us;
+
+  void Add(const Costs& floor, const Costs& exchange) {
+    wall.push_back(exchange.wall_us / floor.wall_us);
+    cpu.push_back(exchange.cpu_us / floor.cpu_us);
+    floor_wall_us.push_back(floor.wall_us);
+    floor_cpu_us.push_back(floor.cpu_us);
+    exchange_wall_us.push_back(exchange.wall_us);
+    exchange_cpu_us.push_back(exchange.cpu_us);
   }
-  for (auto _ : state) {
-    if (unit.Exchange().SendCommand("uu") != expected) {
-      state.SkipWithError("unexpected reply code");
-      break;
+};
+
+void PrintRow(const char* what, const std::vector<double>& ratios, const std::vector<double>& floor,
+              const std::vector<double>& exchange, double scale, const char* unit) {
+  std::printf("%-38s %-22s floor %8.1f %s, exchange %8.1f %s\n", what,
+              Format(SpreadOf(ratios)).c_str(), SpreadOf(floor).median * scale, unit,
+              SpreadOf(exchange).median * scale, unit);
+}
+
+int Run(const std::vector<std::string>& args) {
+  const BenchDevice device(args);
+  if (device.Path().empty()) {
+    std::fprintf(stderr, "orvane_exchange_bench: the bench unit did not start\n");
+    return 1;
+  }
+  std::printf("device                                 %s\n", device.Description().c_str());
+  std::printf("exchange / floor client, median [min, max] of %d rounds of %d \"uu\"\n", kRounds,
+              kExchangesPerRound);
+  Ratios answered;
+  for (int round = 0; round < kRounds; ++round) {
+    const Costs floor = RunFloorClient(device.Path(), "uu", kExchangesPerRound);
+    const Costs exchange = RunExchange(device.Path(), kExchangesPerRound, RC_DATA);
+    if (!floor.ok || !exchange.ok) {
+      std::fprintf(stderr, "orvane_exchange_bench: %s did not answer every \"uu\" with a number\n",
+                   device.Path().c_str());
+      return 1;
     }
+    answered.Add(floor, exchange);
   }
-}
+  PrintRow("answered \"uu\", round trip", answered.wall, answered.floor_wall_us,
+           answered.exchange_wall_us, 1.0, "us");
+  PrintRow("answered \"uu\", processor", answered.cpu, answered.floor_cpu_us,
+           answered.exchange_cpu_us, 1.0, "us");
 
-// Real time is the round trip; CPU time is what this process spent on it.
-void BM_AnsweredStatusRoundTrip(benchmark::State& state) { SendExpecting(state, {}, RC_DATA); }
-BENCHMARK(BM_AnsweredStatusRoundTrip)
-    ->UseRealTime()
-    ->Unit(benchmark::kMicrosecond)
-    ->MinTime(0.5)
-    ->Repetitions(10)
-    ->ComputeStatistics("min", Min)
-    ->ComputeStatistics("max", Max)
-    ->DisplayAggregatesOnly();
-
-// Five attempts of 500 ms each: real time about 2.5 s, CPU time the cost of waiting.
-void BM_SilentUnitFiveAttempts(benchmark::State& state) {
-  SendExpecting(state, {"--silent"}, RC_NO_RESPONSE);
+  std::string error;
+  const std::optional<PseudoTerminal> silent = PseudoTerminal::Open(error);
+  if (!silent) {
+    std::fprintf(stderr, "orvane_exchange_bench: %s\n", error.c_str());
+    return 1;
+  }
+  Ratios unanswered;
+  for (int round = 0; round < kSilentRounds; ++round) {
+    const Costs floor = RunSilentFloor(silent->DevicePath());
+    const Costs exchange = RunExchange(silent->DevicePath(), 1, RC_NO_RESPONSE);
+    if (!floor.ok || !exchange.ok) {
+      std::fprintf(stderr, "orvane_exchange_bench: the silent unit was answered\n");
+      return 1;
+    }
+    unanswered.Add(floor, exchange);
+  }
+  std::printf("exchange / floor client, median [min, max] of %d silent units\n", kSilentRounds);
+  PrintRow("five attempts unanswered, wall", unanswered.wall, unanswered.floor_wall_us,
+           unanswered.exchange_wall_us, 0.001, "ms");
+  PrintRow("five attempts unanswered, processor", unanswered.cpu, unanswered.floor_cpu_us,
+           unanswered.exchange_cpu_us, 0.001, "ms");
+  return 0;
 }
-BENCHMARK(BM_SilentUnitFiveAttempts)
-    ->UseRealTime()
-    ->Unit(benchmark::kMillisecond)
-    ->Iterations(1)
-    ->Repetitions(3)
-    ->ComputeStatistics("max", Max)
-    ->DisplayAggregatesOnly();
 
 }  // namespace
-}  // namespace orvane
+}  // namespace orvane::bench
+
+int main(int argc, char** argv) {
+  return orvane::bench::Run(std::vector<std::string>(argv + 1, argv + argc));
+}

@@ -1,76 +1,42 @@
-// The panel as a whole program: how long it takes from start to its first frame, how much
-// memory it holds, and how much processor time it spends while it polls a unit for ten
-// seconds (the goal is below 1 % of one core). The unit is orvane-unitsim in a process of
-// its own, so the figures are the panel's alone. Runs without a display unless DISPLAY or
-// QT_QPA_PLATFORM says otherwise.
+// The panel as a whole program, polling a unit: the processor time one poll costs above the
+// idle panel, and the time one LED drawn at once costs, each as a multiple of the processor
+// time of one exchange of the floor client on the same device, measured in the same run.
+//
+//   orvane_panel_bench [DEVICE]
+//
+// Without DEVICE it starts orvane_bench_unit, which answers at once. Each round measures the
+// floor client, the panel shown but not connected (idle), and the panel polling; the idle
+// panel's processor time for as long as the polling took is taken off, and the rest is
+// divided by the polls counted (the poll timer's ticks). Runs without a display unless
+// DISPLAY or QT_QPA_PLATFORM says otherwise; the goal is measured on an X server (Xvfb).
 
 #include <sys/resource.h>
-#include <time.h>
-#include <unistd.h>
 
 #include <QAbstractButton>
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QTimer>
-#include <chrono>
+#include <QWindow>
 #include <cstdio>
-#include <fstream>
 #include <functional>
-#include <optional>
-#include <sstream>
 #include <string>
+#include <vector>
 
 #include "app/panel_session.h"
-#include "tests/support/child_process.h"
+#include "bench/bench_support.h"
 #include "ui/control_ids.h"
 #include "ui/led_slots.h"
 
-namespace orvane {
+namespace orvane::bench {
 namespace {
 
-constexpr int kSimStartMs = 10'000;
-constexpr int kConnectMs = 20'000;
-constexpr int kPollingMs = 10'000;
-constexpr int kLedRounds = 200;
-
-using Steady = std::chrono::steady_clock;
-
-double MsBetween(Steady::time_point from, Steady::time_point to) {
-  return std::chrono::duration<double, std::milli>(to - from).count();
-}
-
-// How long the process had been running when this was called, from the kernel's start time
-// (clock-tick resolution).
-double ProcessAgeMs() {
-  std::ifstream stat("/proc/self/stat");
-  std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
-  // Field 22, counted after the command name, which may hold blanks but ends with ')'.
-  std::istringstream fields(text.substr(text.rfind(')') + 2));
-  std::string field;
-  for (int i = 3; i <= 22; ++i) fields >> field;
-  const double start_s = std::stod(field) / static_cast<double>(sysconf(_SC_CLK_TCK));
-  timespec boot{};
-  clock_gettime(CLOCK_BOOTTIME, &boot);
-  return (boot.tv_sec + boot.tv_nsec / 1e9 - start_s) * 1000.0;
-}
-
-// A line of /proc/self/status in kB, such as VmRSS.
-long StatusKb(const std::string& key) {
-  std::ifstream status("/proc/self/status");
-  std::string line;
-  while (std::getline(status, line)) {
-    if (line.rfind(key + ":", 0) == 0) return std::stol(line.substr(key.size() + 1));
-  }
-  return -1;
-}
-
-double CpuMs(int who) {
-  rusage usage{};
-  getrusage(who, &usage);
-  const auto ms = [](const timeval& t) { return t.tv_sec * 1000.0 + t.tv_usec / 1000.0; };
-  return ms(usage.ru_utime) + ms(usage.ru_stime);
-}
+constexpr int kRounds = 3;
+constexpr int kIdleMs = 3000;
+constexpr int kPollingMs = 6000;
+constexpr int kFloorExchanges = 100;
+constexpr int kSettleMs = 20'000;
+constexpr int kLedRounds = 100;
 
 bool RunUntil(const std::function<bool()>& done, int timeout_ms) {
   QElapsedTimer elapsed;
@@ -88,85 +54,156 @@ void RunFor(int ms) {
   loop.exec();
 }
 
-class FirstPaint final : public QObject {
+// Counts the dialog's timer ticks: while the panel polls, only the poll timer runs, and each
+// of its ticks starts one poll (the poll stops the timer until it has ended).
+class TickCounter final : public QObject {
  public:
-  std::optional<Steady::time_point> at;
+  int ticks = 0;
   bool eventFilter(QObject*, QEvent* event) override {
-    if (event->type() == QEvent::Paint && !at) at = Steady::now();
+    ticks += event->type() == QEvent::Timer;
     return false;
   }
 };
 
-int Run(int argc, char** argv, Steady::time_point main_entered, double age_at_main_ms) {
-  test::ChildProcess unit({ORVANE_UNITSIM_PATH});
-  const std::optional<std::string> device = unit.ReadStdoutLine(kSimStartMs);
-  if (!device) {
-    std::fprintf(stderr, "orvane-unitsim did not start\n");
-    return 1;
-  }
-  const auto unit_started = Steady::now();
+// Processor time of the whole process (the toolkit has a thread of its own) over a stretch.
+struct Stretch {
+  double cpu_ms = 0;
+  double wall_ms = 0;
+};
 
-  QApplication application(argc, argv);
-  PanelOptions options;
-  options.ports = {*device};
-  std::string error;
-  const std::unique_ptr<PanelSession> session = PanelSession::Create(options, error);
-  PanelDialog& dialog = session->Dialog();
-  FirstPaint first_paint;
-  dialog.installEventFilter(&first_paint);
-  dialog.show();
-  if (!RunUntil([&] { return first_paint.at.has_value(); }, kConnectMs)) {
-    std::fprintf(stderr, "the panel was never drawn\n");
-    return 1;
-  }
-  // The unit's start is not the panel's: take it out.
-  const double startup_ms =
-      MsBetween(main_entered, *first_paint.at) - MsBetween(main_entered, unit_started);
-  std::printf("platform                      %s\n", qPrintable(QGuiApplication::platformName()));
-  std::printf("exec to main                  %.0f ms (clock-tick resolution)\n", age_at_main_ms);
-  std::printf("main to first frame           %.1f ms\n", startup_ms);
-  std::printf("resident after start          %ld kB\n", StatusKb("VmRSS"));
+Stretch Measure(const std::function<void()>& run) {
+  const double cpu_before = CpuMs(RUSAGE_SELF);
+  const double wall_before = SteadyMs();
+  run();
+  return {CpuMs(RUSAGE_SELF) - cpu_before, SteadyMs() - wall_before};
+}
 
-  dialog.findChild<QAbstractButton*>(QString::number(IDC_CONNECT))->click();
-  if (!RunUntil([&] { return !dialog.IsDisabled(IDC_ACTIVE_LABEL); }, kConnectMs)) {
-    std::fprintf(stderr, "the panel did not connect\n");
-    return 1;
+class Panel {
+ public:
+  explicit Panel(const std::string& device) {
+    PanelOptions options;
+    options.ports = {device};
+    std::string error;
+    session_ = PanelSession::Create(options, error);
+    if (session_) Dialog().installEventFilter(&ticks_);
   }
-  const double process_before = CpuMs(RUSAGE_SELF);
-  const double thread_before = CpuMs(RUSAGE_THREAD);
-  const auto polling_started = Steady::now();
-  RunFor(kPollingMs);
-  const double wall_ms = MsBetween(polling_started, Steady::now());
-  const double process_ms = CpuMs(RUSAGE_SELF) - process_before;
-  const double thread_ms = CpuMs(RUSAGE_THREAD) - thread_before;
-  std::printf("polling for                   %.0f ms\n", wall_ms);
-  std::printf("processor, whole panel        %.1f ms = %.2f %% of one core\n", process_ms,
-              100.0 * process_ms / wall_ms);
-  std::printf("processor, user-interface     %.1f ms = %.2f %% of one core\n", thread_ms,
-              100.0 * thread_ms / wall_ms);
-  std::printf("resident while polling        %ld kB (peak %ld kB)\n", StatusKb("VmRSS"),
-              StatusKb("VmHWM"));
 
-  // What a decoded status reply costs on the screen: every LED redrawn at once.
-  const auto leds_started = Steady::now();
-  for (int round = 0; round < kLedRounds; ++round) {
-    for (const LedSlot& slot : kLedSlots) {
-      dialog.SetLedAppearance(slot.control, {LED_GREEN, round % 2 ? LED_LIT : LED_GREY, LED_ROUND});
+  PanelDialog& Dialog() { return session_->Dialog(); }
+  int Ticks() const { return ticks_.ticks; }
+
+  bool Show() {
+    if (!session_) return false;
+    Dialog().show();
+    return RunUntil(
+        [this] {
+          return Dialog().windowHandle() != nullptr && Dialog().windowHandle()->isExposed();
+        },
+        kSettleMs);
+  }
+  bool Connect() {
+    Click(IDC_CONNECT);
+    return RunUntil([this] { return !Dialog().IsDisabled(IDC_ACTIVE_LABEL); }, kSettleMs);
+  }
+  bool Disconnect() {
+    Click(IDC_DISCONNECT);
+    return RunUntil([this] { return !Dialog().IsDisabled(IDC_CONNECT); }, kSettleMs);
+  }
+
+ private:
+  void Click(int id) { Dialog().findChild<QAbstractButton*>(QString::number(id))->click(); }
+
+  std::unique_ptr<PanelSession> session_;
+  TickCounter ticks_;
+};
+
+struct Round {
+  double floor_cpu_us = 0;
+  double idle_percent = 0;
+  double polling_percent = 0;
+  int polls = 0;
+  double poll_cpu_us = 0;
+};
+
+bool RunRound(const std::string& device, Panel& panel, Round& round) {
+  const Costs floor = RunFloorClient(device, "uu", kFloorExchanges);
+  if (!floor.ok) {
+    std::fprintf(stderr, "orvane_panel_bench: %s did not answer \"uu\"\n", device.c_str());
+    return false;
+  }
+  const Stretch idle = Measure([] { RunFor(kIdleMs); });
+  if (!panel.Connect()) {
+    std::fprintf(stderr, "orvane_panel_bench: the panel did not connect\n");
+    return false;
+  }
+  const int ticks_before = panel.Ticks();
+  const Stretch polling = Measure([] { RunFor(kPollingMs); });
+  round.polls = panel.Ticks() - ticks_before;
+  if (!panel.Disconnect() || round.polls == 0) {
+    std::fprintf(stderr, "orvane_panel_bench: the panel did not poll and disconnect\n");
+    return false;
+  }
+  const double idle_cpu_ms = idle.cpu_ms / idle.wall_ms * polling.wall_ms;
+  round.floor_cpu_us = floor.cpu_us;
+  round.idle_percent = 100.0 * idle.cpu_ms / idle.wall_ms;
+  round.polling_percent = 100.0 * polling.cpu_ms / polling.wall_ms;
+  round.poll_cpu_us = 1000.0 * (polling.cpu_ms - idle_cpu_ms) / round.polls;
+  return true;
+}
+
+// What a decoded status reply costs on the screen, per LED: every LED drawn at once.
+double LedCpuUs(PanelDialog& dialog) {
+  const Stretch drawing = Measure([&dialog] {
+    for (int round = 0; round < kLedRounds; ++round) {
+      for (const LedSlot& slot : kLedSlots) {
+        dialog.SetLedAppearance(slot.control,
+                                {LED_GREEN, round % 2 ? LED_LIT : LED_GREY, LED_ROUND});
+      }
     }
+  });
+  return 1000.0 * drawing.cpu_ms / (kLedRounds * kLedCount);
+}
+
+int Run(int argc, char** argv) {
+  const BenchDevice device(std::vector<std::string>(argv + 1, argv + argc));
+  if (device.Path().empty()) {
+    std::fprintf(stderr, "orvane_panel_bench: the bench unit did not start\n");
+    return 1;
   }
-  std::printf("LED drawn at once             %.1f us each\n",
-              1000.0 * MsBetween(leds_started, Steady::now()) / (kLedRounds * kLedCount));
+  QApplication application(argc, argv);
+  Panel panel(device.Path());
+  if (!panel.Show()) return 1;
+  std::vector<double> poll_ratios, led_ratios, floor_us, poll_us, idle, polling, polls;
+  for (int i = 0; i < kRounds; ++i) {
+    Round round;
+    if (!RunRound(device.Path(), panel, round)) return 1;
+    poll_ratios.push_back(round.poll_cpu_us / round.floor_cpu_us);
+    led_ratios.push_back(LedCpuUs(panel.Dialog()) / round.floor_cpu_us);
+    floor_us.push_back(round.floor_cpu_us);
+    poll_us.push_back(round.poll_cpu_us);
+    idle.push_back(round.idle_percent);
+    polling.push_back(round.polling_percent);
+    polls.push_back(round.polls);
+  }
+  std::printf("platform                           %s\n",
+              qPrintable(QGuiApplication::platformName()));
+  std::printf("device                             %s\n", device.Description().c_str());
+  std::printf("median [min, max] of %d rounds; processor time of the whole panel\n", kRounds);
+  std::printf("poll above idle / floor exchange   %s  (poll %.0f us, floor %.1f us)\n",
+              Format(SpreadOf(poll_ratios)).c_str(), SpreadOf(poll_us).median,
+              SpreadOf(floor_us).median);
+  std::printf("LED drawn at once / floor exchange %s\n", Format(SpreadOf(led_ratios)).c_str());
+  std::printf("polls in %d ms                   %s\n", kPollingMs, Format(SpreadOf(polls)).c_str());
+  std::printf("%% of one core, idle               %s\n", Format(SpreadOf(idle)).c_str());
+  std::printf("%% of one core, polling            %s\n", Format(SpreadOf(polling)).c_str());
   return 0;
 }
 
 }  // namespace
-}  // namespace orvane
+}  // namespace orvane::bench
 
 int main(int argc, char** argv) {
-  const auto entered = orvane::Steady::now();
-  const double age = orvane::ProcessAgeMs();
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && qEnvironmentVariableIsEmpty("DISPLAY")) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
   }
-  return orvane::Run(argc, argv, entered, age);
+  return orvane::bench::Run(argc, argv);
 }

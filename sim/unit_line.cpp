@@ -57,7 +57,7 @@ void UnitLine::Send(std::string_view bytes, std::int64_t now_ms) {
   const std::size_t second_part = faults_.split_ms > 0 ? bytes.size() / 2 : bytes.size();
   for (std::size_t i = 0; i < bytes.size(); ++i) {
     const std::int64_t pause_ms = i >= second_part ? faults_.split_ms : 0;
-    const auto sent_ms = static_cast<std::int64_t>(i + 1) * kByteTimeMs;
+    const auto sent_ms = static_cast<std::int64_t>(i + 1) * faults_.byte_time_ms;
     output_.push_back({start_ms + pause_ms + sent_ms, bytes[i]});
   }
 }

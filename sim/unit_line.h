@@ -31,6 +31,10 @@ struct LineFaults {
   // like any other byte, so the panel reads an acknowledgement, a refusal or a number as data
   // it cannot parse.
   bool noise = false;
+  // How long each reply byte takes on the line: about a millisecond at 9600 baud (ten bits
+  // with start and stop bit). 0 sends a whole reply at once, for measuring the panel's own
+  // cost without the line's.
+  int byte_time_ms = 1;
 };
 
 // Control bytes and a byte above ASCII, none of them a line feed or carriage return.
@@ -41,8 +45,6 @@ inline constexpr std::string_view kNoise{"\x00\x13\xff", 3};
 // comes in with every call.
 class UnitLine {
  public:
-  // One byte takes about a millisecond at 9600 baud (ten bits with start and stop bit).
-  static constexpr int kByteTimeMs = 1;
   // The unit's command buffer; bytes beyond it are dropped until the carriage return.
   static constexpr std::size_t kMaxCommandLength = 64;
 

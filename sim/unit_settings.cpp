@@ -62,6 +62,10 @@ bool ApplyNoise(Arguments args, UnitModel&, LineFaults& faults) {
   return SetFlag(faults.noise, args);
 }
 
+bool ApplyByteTime(Arguments args, UnitModel&, LineFaults& faults) {
+  return SetMs(faults.byte_time_ms, args);
+}
+
 bool ApplyRefuse(Arguments args, UnitModel& model, LineFaults&) {
   model.Refuse(args[0]);
   return true;
@@ -112,7 +116,7 @@ constexpr Setting kSettings[] = {
     {"silent", 1, ApplySilent},        {"delay", 1, ApplyDelay},   {"split", 1, ApplySplit},
     {"line-feeds", 1, ApplyLineFeeds}, {"noise", 1, ApplyNoise},   {"refuse", 1, ApplyRefuse},
     {"accept", 1, ApplyAccept},        {"answer", 2, ApplyAnswer}, {"alarm", 1, ApplyAlarm},
-    {"fault", 1, ApplyFault},          {"warmup", 1, ApplyWarmup},
+    {"fault", 1, ApplyFault},          {"warmup", 1, ApplyWarmup}, {"byte-time", 1, ApplyByteTime},
 };
 
 std::string_view Unquoted(std::string_view text) {

@@ -25,13 +25,15 @@ Options:
   --alarm             start with the alarm raised
   --fault             start with the shutter-home fault raised
   --warmup MS         time from lamp on to lamp ready (default 3000)
+  --byte-time MS      time each reply byte takes on the line (default 1, as at 9600 baud;
+                      0 sends each reply at once)
   --help              show this text
   --version           show the program's version
 
 Lines on standard input while it runs:
   silent on|off, delay MS, split MS, line-feeds on|off, noise on|off,
   refuse CMD, accept CMD, answer CMD TEXT, answer CMD (as usual again), answer CMD "",
-  alarm on|off, fault on|off, warmup MS: as the flags of the same names
+  alarm on|off, fault on|off, warmup MS, byte-time MS: as the flags of the same names
 
   status         print the unit's state on standard output
   hangup         close the line so the panel sees a hang-up, then exit
@@ -53,11 +55,12 @@ struct SettingFlag {
 };
 
 constexpr SettingFlag kSettingFlags[] = {
-    {"--silent", "silent", "on", 0}, {"--delay", "delay", "", 1},
-    {"--split", "split", "", 1},     {"--line-feeds", "line-feeds", "on", 0},
-    {"--noise", "noise", "on", 0},   {"--refuse", "refuse", "", 1},
-    {"--answer", "answer", "", 2},   {"--alarm", "alarm", "on", 0},
-    {"--fault", "fault", "on", 0},   {"--warmup", "warmup", "", 1},
+    {"--silent", "silent", "on", 0},     {"--delay", "delay", "", 1},
+    {"--split", "split", "", 1},         {"--line-feeds", "line-feeds", "on", 0},
+    {"--noise", "noise", "on", 0},       {"--refuse", "refuse", "", 1},
+    {"--answer", "answer", "", 2},       {"--alarm", "alarm", "on", 0},
+    {"--fault", "fault", "on", 0},       {"--warmup", "warmup", "", 1},
+    {"--byte-time", "byte-time", "", 1},
 };
 
 std::string Joined(std::span<const std::string> words) {

@@ -37,7 +37,7 @@ std::vector<Burst> Drain(UnitLine& line) {
   std::int64_t last_ms = 0;
   while (const auto due = line.NextOutputTime()) {
     const std::string bytes = line.TakeOutput(*due);
-    if (bursts.empty() || *due != last_ms + UnitLine::kByteTimeMs) {
+    if (bursts.empty() || *due != last_ms + line.Faults().byte_time_ms) {
       bursts.push_back({*due, bytes});
     } else {
       bursts.back().bytes += bytes;
@@ -91,7 +91,13 @@ INSTANTIATE_TEST_SUITE_P(
         FaultCase{"LineFeedsAck", {.line_feeds = true}, "tt", {{kT + 1, "\n\r"}}},
         FaultCase{"Noise", {.noise = true}, "xx", {{kT + 1, std::string(kNoise) + "e\r"}}},
         FaultCase{"NoiseAck", {.noise = true}, "tt", {{kT + 1, std::string(kNoise) + "\r"}}},
-        FaultCase{"Silent", {.silent = true}, "vv", {}}),
+        FaultCase{"Silent", {.silent = true}, "vv", {}},
+        FaultCase{"AtOnce", {.byte_time_ms = 0}, "vv", {{kT, "23\r"}}},
+        FaultCase{"AtOnceSplit",
+                  {.split_ms = 600, .byte_time_ms = 0},
+                  "vv",
+                  {{kT, "2"}, {kT + 600, "3\r"}}},
+        FaultCase{"SlowLine", {.byte_time_ms = 5}, "vv", {{kT + 5, "23\r"}}}),
     [](const auto& info) { return info.param.name; });
 
 TEST_F(UnitLineTest, LineFeedsInACommandAreIgnored) {

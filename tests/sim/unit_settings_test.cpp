@@ -47,11 +47,13 @@ TEST_F(ApplySettingTest, LineFaults) {
   EXPECT_EQ(Apply({"split", "600"}), SettingResult::kApplied);
   EXPECT_EQ(Apply({"line-feeds", "on"}), SettingResult::kApplied);
   EXPECT_EQ(Apply({"noise", "on"}), SettingResult::kApplied);
+  EXPECT_EQ(Apply({"byte-time", "0"}), SettingResult::kApplied);
   EXPECT_TRUE(faults_.silent);
   EXPECT_EQ(faults_.delay_ms, 50);
   EXPECT_EQ(faults_.split_ms, 600);
   EXPECT_TRUE(faults_.line_feeds);
   EXPECT_TRUE(faults_.noise);
+  EXPECT_EQ(faults_.byte_time_ms, 0);
   EXPECT_EQ(Apply({"silent", "off"}), SettingResult::kApplied);
   EXPECT_FALSE(faults_.silent);
 }
@@ -80,11 +82,12 @@ TEST_F(ApplySettingTest, RejectsWhatItCannotUseAndChangesNothing) {
        {Words{"delay"}, Words{"delay", "-1"}, Words{"delay", "5x"}, Words{"delay", "3600001"},
         Words{"delay", "50", "60"}, Words{"split", ""}, Words{"warmup", "soon"},
         Words{"silent", "yes"}, Words{"alarm"}, Words{"refuse"}, Words{"answer"},
-        Words{"answer", "uu", "1", "2"}}) {
+        Words{"answer", "uu", "1", "2"}, Words{"byte-time", "-1"}}) {
     SCOPED_TRACE(words[0]);
     EXPECT_EQ(Apply(words), SettingResult::kBadValue);
   }
   EXPECT_EQ(faults_.delay_ms, 0);
+  EXPECT_EQ(faults_.byte_time_ms, LineFaults{}.byte_time_ms);
   EXPECT_FALSE(faults_.silent);
   EXPECT_FALSE(unit_.Alarm());
 }

@@ -29,10 +29,10 @@ TEST_F(UnitsimOptionsTest, NoArgumentsReadStandardInput) {
 
 TEST_F(UnitsimOptionsTest, EveryFlagTakesEffect) {
   const UnitsimStart start = Parse(
-      {"--link",  "/tmp/unit", "--log",        "--no-stdin", "--silent", "--delay", "40",
-       "--split", "700",       "--line-feeds", "--noise",    "--refuse", "bb",      "--refuse",
-       "ss",      "--answer",  "uu",           "12345",      "--answer", "aa",      "",
-       "--alarm", "--fault",   "--warmup",     "0"});
+      {"--link",  "/tmp/unit", "--log",        "--no-stdin", "--silent",    "--delay", "40",
+       "--split", "700",       "--line-feeds", "--noise",    "--refuse",    "bb",      "--refuse",
+       "ss",      "--answer",  "uu",           "12345",      "--answer",    "aa",      "",
+       "--alarm", "--fault",   "--warmup",     "0",          "--byte-time", "0"});
   ASSERT_EQ(start.error, "");
   EXPECT_EQ(start.host.link_path, "/tmp/unit");
   EXPECT_TRUE(start.host.log);
@@ -42,6 +42,7 @@ TEST_F(UnitsimOptionsTest, EveryFlagTakesEffect) {
   EXPECT_EQ(faults_.split_ms, 700);
   EXPECT_TRUE(faults_.line_feeds);
   EXPECT_TRUE(faults_.noise);
+  EXPECT_EQ(faults_.byte_time_ms, 0);
   EXPECT_EQ(unit_.Answer("bb", 0), "e");
   EXPECT_EQ(unit_.Answer("ss", 0), "e");
   EXPECT_EQ(unit_.Answer("uu", 0), "12345");
