@@ -15,6 +15,7 @@ COrvaneGUIV2App::COrvaneGUIV2App(int& argc, char** argv, PanelOptions options)
   QApplication::setApplicationVersion(
       QString::fromUtf8(kPanelVersion.data(), qsizetype(kPanelVersion.size())));
   QApplication::setDesktopFileName(QStringLiteral("orvanegui"));
+  // Painted once, for every window of the program: the panel, its message boxes, the About box.
   QApplication::setWindowIcon(OrvaneIcon());
 }
 

@@ -1,6 +1,7 @@
 #include "ui/about_box.h"
 
 #include <QLabel>
+#include <QPixmap>
 #include <QPushButton>
 
 #include "ui/artwork.h"
@@ -38,7 +39,7 @@ CAboutDlg::CAboutDlg(QWidget* owner, DialogBaseUnits base) : QDialog(owner) {
 
   auto* icon = new QLabel(this);
   const QRect icon_box = ToPixels(kIcon, base);
-  icon->setPixmap(OrvaneIcon().pixmap(std::min(icon_box.width(), icon_box.height())));
+  icon->setPixmap(QPixmap::fromImage(PaintIcon(std::min(icon_box.width(), icon_box.height()))));
   icon->setGeometry(icon_box);
 
   auto* title = new QLabel(QStringLiteral("OrvaneGUIV2, Version 1.0"), this);

@@ -18,8 +18,14 @@ constexpr QColor kTileLight{44, 72, 116};
 constexpr QColor kLampCore{255, 246, 200};
 constexpr QColor kLampGlow{255, 176, 32};
 constexpr QColor kLampRim{196, 112, 0};
-constexpr int kIconSizes[] = {16, 24, 32, 48, 256};
+// The sizes window managers draw a window's icon at. The toolkit converts and sends every size
+// to the X server twice as a window is created, so a 256 px picture would cost more at start
+// than all the rest of the icon; the desktop takes its large icons from the installed theme.
+constexpr int kIconSizes[] = {16, 24, 32, 48};
 constexpr int kLargestNamePixels = 36;
+constexpr int kSmallestNamePixels = 8;
+constexpr qreal kNameSpacing = 1;
+constexpr QRectF kNameBox(76, 6, kLogoWidth - 82, 44);
 
 // A lamp seen from the front: a glowing disc with short rays around it, centred in `box`.
 void PaintLamp(QPainter& painter, const QRectF& box) {
@@ -39,6 +45,39 @@ void PaintLamp(QPainter& painter, const QRectF& box) {
   painter.setPen(QPen(kLampRim, std::max<qreal>(1.0, box.width() * 0.02)));
   painter.setBrush(glow);
   painter.drawEllipse(centre, radius, radius);
+}
+
+QString NameText() { return QStringLiteral("ORVANE"); }
+
+qreal NameWidth(QFont font, int pixels) {
+  font.setPixelSize(pixels);
+  return QFontMetricsF(font).horizontalAdvance(NameText());
+}
+
+// The largest size at which the name fits beside the lamp in whatever face is installed. The
+// width grows in proportion to the size but for the fixed letter spacing, so one measurement
+// gives the size; hinting rounds widths a little, which the checks after it settle.
+int FittingPixels(const QFont& font) {
+  const qreal widest = NameWidth(font, kLargestNamePixels);
+  if (widest <= kNameBox.width()) return kLargestNamePixels;
+  const qreal spacing = kNameSpacing * NameText().size();
+  int pixels =
+      static_cast<int>(kLargestNamePixels * (kNameBox.width() - spacing) / (widest - spacing));
+  while (pixels > kSmallestNamePixels && NameWidth(font, pixels) > kNameBox.width()) --pixels;
+  while (pixels + 1 < kLargestNamePixels && NameWidth(font, pixels + 1) <= kNameBox.width()) {
+    ++pixels;
+  }
+  return std::max(pixels, kSmallestNamePixels);
+}
+
+// Bold in the default face, sized once per run: measuring a face at many sizes is slow.
+QFont NameFont() {
+  QFont name;
+  name.setBold(true);
+  name.setLetterSpacing(QFont::AbsoluteSpacing, kNameSpacing);
+  static const int pixels = FittingPixels(name);
+  name.setPixelSize(pixels);
+  return name;
 }
 
 }  // namespace
@@ -76,20 +115,9 @@ QImage PaintLogo() {
   painter.fillRect(image.rect(), panel);
   PaintLamp(painter, QRectF(4, 4, 70, 70));
 
-  // The name as large as the space beside the lamp allows in whatever face is installed.
-  const QRectF name_box(76, 6, kLogoWidth - 82, 44);
-  const QString name_text = QStringLiteral("ORVANE");
-  QFont name = painter.font();
-  name.setBold(true);
-  name.setLetterSpacing(QFont::AbsoluteSpacing, 1);
-  int pixels = kLargestNamePixels;
-  name.setPixelSize(pixels);
-  while (pixels > 8 && QFontMetricsF(name).horizontalAdvance(name_text) > name_box.width()) {
-    name.setPixelSize(--pixels);
-  }
-  painter.setFont(name);
+  painter.setFont(NameFont());
   painter.setPen(Qt::white);
-  painter.drawText(name_box, Qt::AlignLeft | Qt::AlignVCenter, name_text);
+  painter.drawText(kNameBox, Qt::AlignLeft | Qt::AlignVCenter, NameText());
 
   QFont tagline = painter.font();
   tagline.setBold(false);

@@ -9,7 +9,7 @@ namespace orvane {
 
 // The application icon at one size: a lit lamp on a dark tile.
 QImage PaintIcon(int size);
-// The icon at every size the window manager and the About box ask for.
+// The window icon, at the sizes window managers draw it at.
 QIcon OrvaneIcon();
 
 inline constexpr int kLogoWidth = 226;

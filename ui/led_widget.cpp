@@ -1,5 +1,6 @@
 #include "ui/led_widget.h"
 
+#include <QEvent>
 #include <QPainter>
 
 #include "ui/led_strip.h"
@@ -41,6 +42,7 @@ QString ModeDescription(int mode) {
 
 CLed::CLed(QWidget* parent, const QString& accessible_name)
     : QWidget(parent), m_bitmap(StripImage()) {
+  setAttribute(Qt::WA_OpaquePaintEvent);
   setAccessibleName(accessible_name);
   setAccessibleDescription(ModeDescription(m_nMode));
 }
@@ -60,8 +62,54 @@ void CLed::OnTimer(std::uintptr_t timer_id) {
 }
 
 void CLed::paintEvent(QPaintEvent*) {
+  const QPixmap& background = Background();
   QPainter painter(this);
+  if (background.isNull()) {
+    painter.fillRect(rect(), palette().window());
+  } else {
+    painter.drawPixmap(0, 0, background);
+  }
   PaintLed(painter, m_nColor, m_nMode, m_nShape);
+}
+
+void CLed::changeEvent(QEvent* event) {
+  if (event->type() == QEvent::PaletteChange || event->type() == QEvent::StyleChange) {
+    m_background = QPixmap();
+  }
+  QWidget::changeEvent(event);
+}
+
+void CLed::moveEvent(QMoveEvent* event) {
+  m_background = QPixmap();
+  QWidget::moveEvent(event);
+}
+
+void CLed::resizeEvent(QResizeEvent* event) {
+  m_background = QPixmap();
+  QWidget::resizeEvent(event);
+}
+
+// The LED itself is left out of the drawing, as painting it from inside its own paint event
+// would upset the toolkit: the parent draws its background and itself, then each sibling
+// beneath the LED (children come in stacking order, lowest first) draws its share.
+const QPixmap& CLed::Background() {
+  QWidget* parent = parentWidget();
+  if (!m_background.isNull() || parent == nullptr) return m_background;
+  const QRect box = geometry();
+  QPixmap background(box.size() * devicePixelRatio());
+  background.setDevicePixelRatio(devicePixelRatio());
+  parent->render(&background, QPoint(), QRegion(box), QWidget::DrawWindowBackground);
+  for (QObject* child : parent->children()) {
+    if (child == this) break;
+    auto* sibling = qobject_cast<QWidget*>(child);
+    if (sibling == nullptr || sibling->isWindow() || sibling->isHidden()) continue;
+    const QRect overlap = sibling->geometry() & box;
+    if (overlap.isEmpty()) continue;
+    sibling->render(&background, overlap.topLeft() - box.topLeft(),
+                    QRegion(overlap.translated(-sibling->pos())), QWidget::DrawChildren);
+  }
+  m_background = background;
+  return m_background;
 }
 
 void CLed::PaintLed(QPainter& painter, int color, int mode, int shape) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QImage>
+#include <QPixmap>
 #include <QWidget>
 #include <cstdint>
 
@@ -10,8 +11,10 @@ class QPainter;
 
 namespace orvane {
 
-// One indicator lamp: draws one cell of the LED strip over whatever lies behind it. It never
-// erases its background, so the dialog shows through the cell's transparent pixels.
+// One indicator lamp: draws one cell of the LED strip over what its parent shows in the LED's
+// box, so that the dialog shows through the cell's transparent pixels. The LED paints its whole
+// box itself, from a copy of that background taken once, so that a redraw repaints the LED
+// alone and not everything behind it.
 class CLed final : public QWidget {
   Q_OBJECT
 
@@ -33,12 +36,19 @@ class CLed final : public QWidget {
 
  protected:
   void paintEvent(QPaintEvent* event) override;
+  void changeEvent(QEvent* event) override;
+  void moveEvent(QMoveEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
 
  private:
   void PaintLed(QPainter& painter, int color, int mode, int shape);
   void DrawNow();
+  // What the parent shows in the LED's box without the LED; taken again after a change of
+  // palette, style, place or size.
+  const QPixmap& Background();
 
   QImage m_bitmap;
+  QPixmap m_background;
 };
 
 }  // namespace orvane

@@ -13,7 +13,6 @@
 #include <memory>
 
 #include "ui/about_box.h"
-#include "ui/artwork.h"
 #include "ui/coloured_edit.h"
 #include "ui/control_ids.h"
 #include "ui/drop_down_combo.h"
@@ -37,7 +36,6 @@ PanelDialog::PanelDialog()
   InstallAccessibility();
   const DialogTemplate& dialog = MainDialogTemplate();
   setWindowTitle(QString::fromUtf8(dialog.caption.data(), qsizetype(dialog.caption.size())));
-  setWindowIcon(OrvaneIcon());
   client_->setFixedSize(HorizontalPixels(dialog.width, base_),
                         VerticalPixels(dialog.height, base_));
   controls_ = BuildControls(dialog, base_, *client_);

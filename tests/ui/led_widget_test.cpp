@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QLinearGradient>
 #include <QPalette>
+#include <QScreen>
 #include <QTest>
 
 #include "ui/led_strip.h"
@@ -84,22 +86,112 @@ TEST(LedWidgetTest, ANewLedIsRedDarkAndRound) {
   EXPECT_EQ(view.led.accessibleName(), "Lamp On");
 }
 
-// The change reaches the screen before the call returns, without waiting for the event loop.
-TEST(LedWidgetTest, SetAppearanceDrawsAtOnce) {
+struct PaintCounter : QObject {
+  int paints = 0;
+  bool eventFilter(QObject*, QEvent* event) override {
+    paints += event->type() == QEvent::Paint;
+    return false;
+  }
+};
+
+// The change reaches the screen before the call returns, without waiting for the event loop,
+// and the LED paints its box alone: what lies behind it is not drawn again.
+TEST(LedWidgetTest, SetAppearanceDrawsAtOnceAndAlone) {
   LedOnBackground view(QSize(16, 16));
   view.parent.show();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&view.parent));
-  struct PaintCounter : QObject {
-    int paints = 0;
-    bool eventFilter(QObject*, QEvent* event) override {
-      paints += event->type() == QEvent::Paint;
-      return false;
-    }
-  } counter;
-  view.led.installEventFilter(&counter);
+  QCoreApplication::processEvents();
+  PaintCounter led_paints;
+  PaintCounter parent_paints;
+  view.led.installEventFilter(&led_paints);
+  view.parent.installEventFilter(&parent_paints);
   view.led.SetAppearance(LED_GREEN, LED_LIT, LED_ROUND);
-  EXPECT_EQ(counter.paints, 1);
+  EXPECT_EQ(led_paints.paints, 1);
+  EXPECT_EQ(parent_paints.paints, 0);
   EXPECT_EQ(view.led.accessibleDescription(), "lit");
+}
+
+// A window whose background is a gradient, with a plain panel beneath the left half of the
+// LED: nothing behind the LED is one colour.
+class LedOnPatternTest : public testing::Test {
+ protected:
+  static constexpr QRect kBox{20, 10, 19, 21};
+
+  LedOnPatternTest() {
+    window_.resize(60, 40);
+    window_.setAutoFillBackground(true);
+    SetGradient(Qt::darkBlue, Qt::yellow);
+    beneath_.setGeometry(0, 0, kBox.x() + kBox.width() / 2, 40);
+    beneath_.setAutoFillBackground(true);
+    QPalette palette = beneath_.palette();
+    palette.setColor(QPalette::Window, QColor(200, 40, 90));
+    beneath_.setPalette(palette);
+    led_.setGeometry(kBox);
+    window_.show();
+  }
+
+  void SetGradient(const QColor& from, const QColor& to) {
+    QLinearGradient gradient(0, 0, window_.width(), window_.height());
+    gradient.setColorAt(0, from);
+    gradient.setColorAt(1, to);
+    QPalette palette = window_.palette();
+    palette.setBrush(QPalette::Window, gradient);
+    window_.setPalette(palette);
+  }
+
+  // The window's pixels in the LED's box as the screen shows them.
+  QImage OnScreen() {
+    window_.repaint();
+    return window_.screen()
+        ->grabWindow(window_.winId(), kBox.x(), kBox.y(), kBox.width(), kBox.height())
+        .toImage()
+        .convertToFormat(QImage::Format_RGB32);
+  }
+
+  // What lies behind the LED, and then the LED drawn over it: the lamp's own pixels are the
+  // cell's, every other pixel of its box is what lay behind. The square lamp drawn first
+  // covers pixels that the round one leaves to the background.
+  void ExpectLampOverWhatLiesBehind() {
+    led_.hide();
+    const QImage behind = OnScreen();
+    led_.show();
+    led_.SetAppearance(LED_BLUE, LED_LIT, LED_SQUARE);
+    led_.SetAppearance(LED_RED, LED_LIT, LED_ROUND);
+    const QImage drawn = OnScreen();
+    const PixelPoint at = CellPlacement(kBox.width(), kBox.height());
+    const PixelPoint cell = StripCell(LED_RED, LED_LIT, LED_ROUND);
+    const LedStrip strip;
+    for (int y = 0; y < kBox.height(); ++y) {
+      for (int x = 0; x < kBox.width(); ++x) {
+        const int cx = x - at.x;
+        const int cy = y - at.y;
+        const bool in_cell =
+            cx >= 0 && cy >= 0 && cx < LedStrip::kCellSize && cy < LedStrip::kCellSize;
+        const Rgb colour =
+            in_cell ? strip.ColourAt(cell.x + cx, cell.y + cy) : LedStrip::kTransparentKey;
+        const QRgb expected =
+            colour == LedStrip::kTransparentKey ? behind.pixel(x, y) : (0xFF000000u | colour);
+        ASSERT_EQ(drawn.pixel(x, y), expected) << "at " << x << "," << y;
+      }
+    }
+  }
+
+  QWidget window_;
+  QWidget beneath_{&window_};
+  CLed led_{&window_, QStringLiteral("Lamp On")};
+};
+
+TEST_F(LedOnPatternTest, ShowsWhatLiesBehindOutsideTheLamp) {
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&window_));
+  ExpectLampOverWhatLiesBehind();
+}
+
+// The LED keeps a copy of what lies behind it; a new palette must not leave the old one.
+TEST_F(LedOnPatternTest, FollowsANewPalette) {
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&window_));
+  ExpectLampOverWhatLiesBehind();
+  SetGradient(Qt::white, Qt::darkGreen);
+  ExpectLampOverWhatLiesBehind();
 }
 
 TEST(LedWidgetTest, OnlyTimerOneDarkensTheLamp) {
