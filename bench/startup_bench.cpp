@@ -1,9 +1,12 @@
 // Start-up of the panel against a small reference dialog with one editable combo box, on an
 // X server: the time from the launch of the process to the first frame the server shows, and
 // the resident memory at that moment, panel divided by reference, median [min, max] of the
-// rounds. The two programs are launched one at a time, in turns.
+// rounds, with the processor time the process had used by then. The two programs are launched
+// one at a time, in turns.
 //
-//   orvane_startup_bench [ROUNDS]
+//   orvane_startup_bench [ROUNDS [PANEL]]
+//
+// PANEL is the program to measure, by default the OrvaneGUIV2 built with the bench.
 //
 // Needs DISPLAY, e.g. xvfb-run -a orvane_startup_bench. The bench is itself a client of the
 // server: it watches the root window for new windows, has the Damage extension report any
@@ -24,6 +27,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <memory>
 #include <optional>
@@ -42,8 +46,22 @@ constexpr int kFrameTimeoutMs = 20'000;
 
 struct Launch {
   double first_frame_ms = 0;
+  double cpu_ms = 0;
   double resident_kb = 0;
 };
+
+// Processor time of all the process's threads so far, from the scheduler's own account, which
+// is exact where the clock-tick figures of /proc/PID/stat are not.
+double ProcessorMs(pid_t pid) {
+  const std::string tasks = "/proc/" + std::to_string(pid) + "/task";
+  double ns = 0;
+  for (const auto& task : std::filesystem::directory_iterator(tasks)) {
+    std::ifstream schedstat(task.path() / "schedstat");
+    double on_cpu_ns = 0;
+    if (schedstat >> on_cpu_ns) ns += on_cpu_ns;
+  }
+  return ns / 1e6;
+}
 
 double ResidentKb(pid_t pid) {
   std::ifstream status("/proc/" + std::to_string(pid) + "/status");
@@ -137,7 +155,7 @@ class FrameWatcher {
       } else if (type == damage_event_) {
         const auto* damage = reinterpret_cast<xcb_damage_notify_event_t*>(event.get());
         if (WindowPid(damage->drawable) == program.Pid()) {
-          return Launch{at - launched, ResidentKb(program.Pid())};
+          return Launch{at - launched, ProcessorMs(program.Pid()), ResidentKb(program.Pid())};
         }
       }
     }
@@ -185,39 +203,49 @@ class FrameWatcher {
   int damage_event_ = -1;
 };
 
-int Run(int rounds) {
+int Run(int rounds, const char* panel_path) {
   FrameWatcher watcher;
   if (const std::string error = watcher.Start(); !error.empty()) {
     std::fprintf(stderr, "orvane_startup_bench: %s\n", error.c_str());
     return 1;
   }
-  std::vector<double> time_ratios, memory_ratios, panel_ms, reference_ms, panel_kb, reference_kb;
+  std::vector<double> time_ratios, cpu_ratios, memory_ratios, panel_ms, reference_ms, panel_cpu_ms,
+      reference_cpu_ms, panel_kb, reference_kb;
   for (int round = 0; round < rounds; ++round) {
     // In turns, so that neither always runs with the other's traces in the caches.
     std::optional<Launch> panel, reference;
     if (round % 2 == 0) {
-      panel = watcher.Run(ORVANE_PANEL_PATH);
+      panel = watcher.Run(panel_path);
       reference = watcher.Run(ORVANE_REFERENCE_DIALOG_PATH);
     } else {
       reference = watcher.Run(ORVANE_REFERENCE_DIALOG_PATH);
-      panel = watcher.Run(ORVANE_PANEL_PATH);
+      panel = watcher.Run(panel_path);
     }
     if (!panel || !reference) {
-      std::fprintf(stderr, "orvane_startup_bench: no first frame within %d ms\n", kFrameTimeoutMs);
+      std::fprintf(stderr,
+                   "orvane_startup_bench: %s did not start or showed no frame within %d ms\n",
+                   panel ? ORVANE_REFERENCE_DIALOG_PATH : panel_path, kFrameTimeoutMs);
       return 1;
     }
     time_ratios.push_back(panel->first_frame_ms / reference->first_frame_ms);
+    cpu_ratios.push_back(panel->cpu_ms / reference->cpu_ms);
     memory_ratios.push_back(panel->resident_kb / reference->resident_kb);
+    panel_cpu_ms.push_back(panel->cpu_ms);
+    reference_cpu_ms.push_back(reference->cpu_ms);
     panel_ms.push_back(panel->first_frame_ms);
     reference_ms.push_back(reference->first_frame_ms);
     panel_kb.push_back(panel->resident_kb);
     reference_kb.push_back(reference->resident_kb);
   }
   std::printf("display                            %s\n", std::getenv("DISPLAY"));
+  std::printf("panel                              %s\n", panel_path);
   std::printf("panel / reference dialog, median [min, max] of %d launches each\n", rounds);
   std::printf("launch to first frame              %s  (panel %.0f ms, reference %.0f ms)\n",
               Format(SpreadOf(time_ratios)).c_str(), SpreadOf(panel_ms).median,
               SpreadOf(reference_ms).median);
+  std::printf("processor to first frame           %s  (panel %.0f ms, reference %.0f ms)\n",
+              Format(SpreadOf(cpu_ratios)).c_str(), SpreadOf(panel_cpu_ms).median,
+              SpreadOf(reference_cpu_ms).median);
   std::printf("resident at first frame            %s  (panel %.1f MB, reference %.1f MB)\n",
               Format(SpreadOf(memory_ratios)).c_str(), SpreadOf(panel_kb).median / 1024,
               SpreadOf(reference_kb).median / 1024);
@@ -229,9 +257,9 @@ int Run(int rounds) {
 
 int main(int argc, char** argv) {
   const int rounds = argc > 1 ? std::atoi(argv[1]) : orvane::bench::kDefaultRounds;
-  if (rounds < 1) {
-    std::fprintf(stderr, "usage: orvane_startup_bench [ROUNDS]\n");
+  if (rounds < 1 || argc > 3) {
+    std::fprintf(stderr, "usage: orvane_startup_bench [ROUNDS [PANEL]]\n");
     return 64;
   }
-  return orvane::bench::Run(rounds);
+  return orvane::bench::Run(rounds, argc > 2 ? argv[2] : ORVANE_PANEL_PATH);
 }

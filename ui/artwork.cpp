@@ -56,7 +56,8 @@ qreal NameWidth(QFont font, int pixels) {
 
 // The largest size at which the name fits beside the lamp in whatever face is installed. The
 // width grows in proportion to the size but for the fixed letter spacing, so one measurement
-// gives the size; hinting rounds widths a little, which the checks after it settle.
+// gives the size; the size is measured again before it is drawn anyway, and taken down should
+// hinting have widened it.
 int FittingPixels(const QFont& font) {
   const qreal widest = NameWidth(font, kLargestNamePixels);
   if (widest <= kNameBox.width()) return kLargestNamePixels;
@@ -64,9 +65,6 @@ int FittingPixels(const QFont& font) {
   int pixels =
       static_cast<int>(kLargestNamePixels * (kNameBox.width() - spacing) / (widest - spacing));
   while (pixels > kSmallestNamePixels && NameWidth(font, pixels) > kNameBox.width()) --pixels;
-  while (pixels + 1 < kLargestNamePixels && NameWidth(font, pixels + 1) <= kNameBox.width()) {
-    ++pixels;
-  }
   return std::max(pixels, kSmallestNamePixels);
 }
 
