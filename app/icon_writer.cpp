@@ -5,7 +5,7 @@
 #include <QImage>
 #include <cstdio>
 
-#include "ui/artwork.h"
+#include "ui/qt/artwork.h"
 
 int main(int argc, char** argv) {
   if (argc != 2) {

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "app/panel_session.h"
-#include "ui/artwork.h"
+#include "ui/qt/artwork.h"
 
 namespace orvane {
 

@@ -10,7 +10,7 @@
 #include "link/clock.h"
 #include "link/port_info.h"
 #include "link/serial_device.h"
-#include "ui/panel_dialog.h"
+#include "ui/qt/panel_dialog.h"
 
 namespace orvane {
 

@@ -7,9 +7,9 @@
 #include <QLineEdit>
 #include <QStyle>
 
-#include "ui/drop_down_combo.h"
-#include "ui/led_widget.h"
-#include "ui/panel_dialog.h"
+#include "ui/qt/drop_down_combo.h"
+#include "ui/qt/led_widget.h"
+#include "ui/qt/panel_dialog.h"
 
 namespace orvane {
 

@@ -4,8 +4,8 @@
 #include <QAccessibleWidget>
 #include <QGuiApplication>
 
-#include "ui/busy_announcement.h"
-#include "ui/panel_dialog.h"
+#include "ui/qt/busy_announcement.h"
+#include "ui/qt/panel_dialog.h"
 
 namespace orvane {
 

@@ -1,4 +1,4 @@
-#include "ui/coloured_edit.h"
+#include "ui/qt/coloured_edit.h"
 
 namespace orvane {
 

@@ -1,4 +1,4 @@
-#include "ui/focus_sink.h"
+#include "ui/qt/focus_sink.h"
 
 #include <QFocusEvent>
 #include <QKeyEvent>

@@ -1,4 +1,4 @@
-#include "ui/loop_contract.h"
+#include "ui/qt/loop_contract.h"
 
 #include <QCoreApplication>
 #include <QEvent>

@@ -1,11 +1,11 @@
-#include "tests/ui/box_answerer.h"
+#include "tests/ui/qt/box_answerer.h"
 
 #include <QAbstractButton>
 #include <QApplication>
 #include <QPushButton>
 #include <algorithm>
 
-#include "ui/about_box.h"
+#include "ui/qt/about_box.h"
 
 namespace orvane::test {
 

@@ -1,4 +1,4 @@
-#include "ui/panel_dialog.h"
+#include "ui/qt/panel_dialog.h"
 
 #include <gtest/gtest.h>
 
@@ -16,8 +16,8 @@
 #include <utility>
 #include <vector>
 
-#include "tests/ui/box_answerer.h"
-#include "tests/ui/recording_events.h"
+#include "tests/ui/qt/box_answerer.h"
+#include "tests/ui/qt/recording_events.h"
 #include "ui/control_ids.h"
 #include "ui/dialog_template.h"
 

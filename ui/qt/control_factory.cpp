@@ -1,4 +1,4 @@
-#include "ui/control_factory.h"
+#include "ui/qt/control_factory.h"
 
 #include <QCheckBox>
 #include <QFontDatabase>
@@ -11,11 +11,11 @@
 #include <utility>
 #include <vector>
 
-#include "ui/artwork.h"
-#include "ui/coloured_edit.h"
-#include "ui/drop_down_combo.h"
 #include "ui/led_slots.h"
-#include "ui/led_widget.h"
+#include "ui/qt/artwork.h"
+#include "ui/qt/coloured_edit.h"
+#include "ui/qt/drop_down_combo.h"
+#include "ui/qt/led_widget.h"
 
 namespace orvane {
 

@@ -1,6 +1,6 @@
 #include <QMessageBox>
 
-#include "ui/panel_dialog.h"
+#include "ui/qt/panel_dialog.h"
 
 namespace orvane {
 

@@ -4,9 +4,9 @@
 #include <QDialog>
 #include <map>
 
-#include "ui/control_factory.h"
-#include "ui/focus_sink.h"
-#include "ui/loop_contract.h"
+#include "ui/qt/control_factory.h"
+#include "ui/qt/focus_sink.h"
+#include "ui/qt/loop_contract.h"
 #include "ui/window.h"
 #include "ui/window_events.h"
 

@@ -20,10 +20,10 @@
 #include <vector>
 
 #include "tests/support/child_process.h"
-#include "tests/ui/box_answerer.h"
+#include "tests/ui/qt/box_answerer.h"
 #include "ui/control_ids.h"
-#include "ui/drop_down_combo.h"
 #include "ui/led_slots.h"
+#include "ui/qt/drop_down_combo.h"
 
 namespace orvane {
 namespace {

@@ -1,4 +1,4 @@
-#include "ui/drop_down_combo.h"
+#include "ui/qt/drop_down_combo.h"
 
 #include <QApplication>
 #include <QPainter>

@@ -8,7 +8,7 @@
 #include <QDBusVariant>
 #include <QVariantMap>
 
-#include "ui/busy_announcement.h"
+#include "ui/qt/busy_announcement.h"
 
 namespace orvane {
 

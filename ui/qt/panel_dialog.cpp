@@ -1,4 +1,4 @@
-#include "ui/panel_dialog.h"
+#include "ui/qt/panel_dialog.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -12,10 +12,10 @@
 #include <QVBoxLayout>
 #include <memory>
 
-#include "ui/about_box.h"
-#include "ui/coloured_edit.h"
 #include "ui/control_ids.h"
-#include "ui/drop_down_combo.h"
+#include "ui/qt/about_box.h"
+#include "ui/qt/coloured_edit.h"
+#include "ui/qt/drop_down_combo.h"
 
 namespace orvane {
 

@@ -1,4 +1,4 @@
-#include "ui/led_widget.h"
+#include "ui/qt/led_widget.h"
 
 #include <gtest/gtest.h>
 

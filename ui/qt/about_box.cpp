@@ -1,10 +1,10 @@
-#include "ui/about_box.h"
+#include "ui/qt/about_box.h"
 
 #include <QLabel>
 #include <QPixmap>
 #include <QPushButton>
 
-#include "ui/artwork.h"
+#include "ui/qt/artwork.h"
 
 namespace orvane {
 

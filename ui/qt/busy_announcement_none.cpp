@@ -1,4 +1,4 @@
-#include "ui/busy_announcement.h"
+#include "ui/qt/busy_announcement.h"
 
 namespace orvane {
 
