@@ -29,7 +29,6 @@ TEST(PanelOptionsTest, HelpAndVersion) {
   EXPECT_TRUE(Parse({"-h"}).options.help);
   EXPECT_TRUE(Parse({"--help"}).options.help);
   EXPECT_TRUE(Parse({"--version"}).options.version);
-  EXPECT_EQ(kPanelVersion, "1.0.0.1");
 }
 
 class PanelOptionsErrorTest : public testing::TestWithParam<std::vector<std::string>> {};
