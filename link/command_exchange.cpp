@@ -1,5 +1,6 @@
 #include "link/command_exchange.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace orvane {
@@ -12,10 +13,12 @@ constexpr char kLineFeed = '\n';
 constexpr int kLastCharPosition = sizeof(CommandExchange::m_szReply) - 3;
 }  // namespace
 
-void CommandExchange::BuildCommand(const char* text) {
+void CommandExchange::BuildCommand(std::string_view text) {
   std::memset(m_szCommand, 0, sizeof m_szCommand);
-  const std::size_t length = strnlen(text, kMaxCommandLength);
-  std::memcpy(m_szCommand, text, length);
+  // The line goes out up to its first zero byte; the carriage return must follow what is sent.
+  const std::size_t length =
+      std::min({text.size(), text.find('\0'), static_cast<std::size_t>(kMaxCommandLength)});
+  std::memcpy(m_szCommand, text.data(), length);
   m_szCommand[length] = kCarriageReturn;
 }
 
@@ -55,7 +58,7 @@ bool CommandExchange::ReceiveOnce() {
   }
 }
 
-ReplyCode CommandExchange::SendCommand(const char* text) {
+ReplyCode CommandExchange::SendCommand(std::string_view text) {
   BuildCommand(text);
   port_.DiscardInput();
   int attempts_left = kAttempts;

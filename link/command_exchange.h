@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <string_view>
 
 #include "link/clock.h"
 #include "link/reply_code.h"
@@ -21,6 +22,8 @@ class CommandExchange {
   static constexpr int kSendBudgetMs = 200;
   static constexpr int kReceiveWindowMs = 500;
   static constexpr int kMaxCommandLength = 47;
+  // ParseNumber's results: a number of one to four digits, or none.
+  static constexpr int kLargestNumber = 9999;
   static constexpr int kNotANumber = 0xFFFF;
 
   CommandExchange(CSerialPort& port, Clock& clock) : port_(port), clock_(clock) {}
@@ -30,8 +33,8 @@ class CommandExchange {
     on_attempt_timeout_ = std::move(listener);
   }
 
-  // Texts longer than kMaxCommandLength are cut there.
-  ReplyCode SendCommand(const char* text);
+  // Texts longer than kMaxCommandLength are cut there, as is a text at a zero byte.
+  ReplyCode SendCommand(std::string_view text);
   // The last reply read as one to four decimal digits, or kNotANumber.
   int ParseNumber() const;
   const char* ReplyText() const { return m_szReply; }
@@ -44,7 +47,7 @@ class CommandExchange {
  private:
   enum class State { kSend, kReceive, kClassify };
 
-  void BuildCommand(const char* text);
+  void BuildCommand(std::string_view text);
   bool SendOnce();
   // Returns true when a complete line arrived within the window.
   bool ReceiveOnce();

@@ -42,7 +42,7 @@ std::string_view ReplyBytes(const CommandExchange& exchange) {
 }
 
 ReplyCode SendAndPrint(CommandExchange& exchange, const std::string& command, std::ostream& out) {
-  const ReplyCode code = exchange.SendCommand(command.c_str());
+  const ReplyCode code = exchange.SendCommand(command);
   const std::string_view text = code == RC_DATA ? ReplyBytes(exchange) : std::string_view();
   out << ReplyLine(command, code, text) << std::endl;
   return code;
@@ -57,7 +57,7 @@ int SendAll(CommandExchange& exchange, const std::vector<std::string>& commands,
 }
 
 int ShowStatus(CommandExchange& exchange, std::ostream& out, std::ostream& err) {
-  const ReplyCode code = exchange.SendCommand(std::string(kCmdStatus).c_str());
+  const ReplyCode code = exchange.SendCommand(kCmdStatus);
   const int status = code == RC_DATA ? exchange.ParseNumber() : CommandExchange::kNotANumber;
   if (status != CommandExchange::kNotANumber) {
     for (const auto& line : StatusLines(status)) out << line << '\n';

@@ -4,6 +4,7 @@
 #include <functional>
 #include <ostream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "link/command_exchange.h"
@@ -94,11 +95,11 @@ TEST_P(ExchangeTest, EndsWithTheExpectedReply) {
   FakeLink f;
   ASSERT_TRUE(f.Connect());
   c.arrange(f);
-  for (const auto& command : c.before) f.exchange.SendCommand(command.c_str());
+  for (const auto& command : c.before) f.exchange.SendCommand(command);
   f.line.ClearCommands();
   f.attempt_timeouts = 0;
 
-  const ReplyCode code = f.exchange.SendCommand(c.command.c_str());
+  const ReplyCode code = f.exchange.SendCommand(c.command);
 
   EXPECT_EQ(code, c.code);
   EXPECT_EQ(f.exchange.m_nReplyCode, c.code);
@@ -197,9 +198,17 @@ TEST(BuildCommandTest, TextBeyond47CharactersIsCut) {
   FakeLink f;
   ASSERT_TRUE(f.Connect());
   const std::string text = Digits(50);
-  f.exchange.SendCommand(text.c_str());
+  f.exchange.SendCommand(text);
   EXPECT_EQ(f.line.Commands().back(), text.substr(0, CommandExchange::kMaxCommandLength));
   EXPECT_EQ(f.exchange.m_szCommand[CommandExchange::kMaxCommandLength], '\r');
+}
+
+// The line goes out up to its first zero byte, so the carriage return must follow there.
+TEST(BuildCommandTest, TextEndsAtAZeroByte) {
+  FakeLink f;
+  ASSERT_TRUE(f.Connect());
+  EXPECT_EQ(f.exchange.SendCommand(std::string_view("uu\0vv", 5)), RC_DATA);
+  EXPECT_EQ(f.line.Commands().back(), "uu");
 }
 
 }  // namespace
