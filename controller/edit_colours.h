@@ -1,15 +1,18 @@
 #pragma once
 
 #include <cstdint>
+#include <iterator>
 
 #include "ui/window_events.h"
 
 namespace orvane {
 
 // The colour states of the exposure edit box.
-inline constexpr std::uint8_t kEditNormal = 0;
-inline constexpr std::uint8_t kEditEdited = 1;   // the operator has changed the text
-inline constexpr std::uint8_t kEditInvalid = 2;  // Enter found the value out of range
+enum EditState : std::uint8_t {
+  kEditNormal = 0,
+  kEditEdited = 1,   // the operator has changed the text
+  kEditInvalid = 2,  // Enter found the value out of range
+};
 
 inline constexpr Rgb kRgbRed = 0xFF0000;
 inline constexpr Rgb kRgbYellow = 0xFFFF00;
@@ -22,5 +25,6 @@ inline constexpr ControlColours kExposureEditColours[] = {
     {.background = kRgbYellow, .text = kRgbBlack},
     {.background = kRgbRed, .text = kRgbWhite},
 };
+static_assert(std::size(kExposureEditColours) == kEditInvalid + 1);
 
 }  // namespace orvane

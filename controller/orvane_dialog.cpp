@@ -9,51 +9,60 @@
 
 namespace orvane {
 
-namespace {
-
-// The clicks that do more than queue a command.
-using ClickHandler = void (COrvaneGUIV2Dlg::*)();
-struct OwnClickHandler {
-  int control;
-  ClickHandler handler;
-};
-
-constexpr OwnClickHandler kOwnClickHandlers[] = {
-    {IDC_CONNECT, &COrvaneGUIV2Dlg::OnConnectClicked},
-    {IDC_LAMP_OFF, &COrvaneGUIV2Dlg::OnLampOffClicked},
-    {IDC_INTENSITY_UP, &COrvaneGUIV2Dlg::OnIntensityUpClicked},
-    {IDC_INTENSITY_DOWN, &COrvaneGUIV2Dlg::OnIntensityDownClicked},
-    {IDC_EXPOSURE_UP, &COrvaneGUIV2Dlg::OnExposureUpClicked},
-    {IDC_EXPOSURE_DOWN, &COrvaneGUIV2Dlg::OnExposureDownClicked},
-    {IDC_EXPOSURE_TIMER, &COrvaneGUIV2Dlg::OnExposureTimerClicked},
-};
-
-}  // namespace
-
 COrvaneGUIV2Dlg::COrvaneGUIV2Dlg(Window& window, SerialDevice& device, Clock& clock,
                                  PortLister list_ports)
-    : m_window(window),
-      m_clock(clock),
-      m_listPorts(std::move(list_ports)),
+    : window_(window),
+      clock_(clock),
+      list_ports_(std::move(list_ports)),
       m_port(device, window),
-      m_exchange(m_port, clock) {
+      exchange_(m_port, clock),
+      poll_timer_(window, kPollTimerId, kPollTimerMs),
+      countdown_timer_(window, kCountdownTimerId, kCountdownTimerMs) {
   // A timed-out attempt is the first sign that the operator will wait: an answer in time
   // never shows the wait.
-  m_exchange.SetAttemptTimeoutListener([this] { ShowWaitingOnUnit(); });
+  exchange_.SetAttemptTimeoutListener([this] { ShowWaitingOnUnit(); });
+}
+
+ControllerView COrvaneGUIV2Dlg::View() const {
+  return {.connected = m_bConnected == 1,
+          .polling = m_bPolling != 0,
+          .busy = m_bBusy == 1,
+          .pending = m_nPendingCommand,
+          .exposure_active = m_bExposureActive != 0,
+          .lamp_ready = m_bLampReady != 0,
+          .lamp_refresh_pending = m_bLampRefreshPending != 0,
+          .intensity_index = m_nIntensityIndex,
+          .edit_state = m_nEditState,
+          .stored_exposure = m_strExposure,
+          .ports = m_ports};
 }
 
 void COrvaneGUIV2Dlg::OnInitDialog() {
   // Inserted at fixed rows, so row i is level i whatever order the list sorts into.
   for (int i = 0; i < kIntensityLevelCount; ++i) {
-    m_window.ComboInsertString(IDC_INTENSITY_LIST, i, std::string(kIntensityLevels[i].list_text));
+    window_.ComboInsertString(IDC_INTENSITY_LIST, i, std::string(kIntensityLevels[i].list_text));
   }
   ScanComPorts();
   ResetPanel();
-  m_window.EnableControl(IDC_DISCONNECT, false);
-  m_window.EnableControl(IDC_CONNECT, true);
+  window_.EnableControl(IDC_DISCONNECT, false);
+  window_.EnableControl(IDC_CONNECT, true);
 }
 
 void COrvaneGUIV2Dlg::OnClicked(int control) {
+  // The clicks that do more than queue a command.
+  struct OwnClickHandler {
+    int control;
+    void (COrvaneGUIV2Dlg::*handler)();
+  };
+  static constexpr OwnClickHandler kOwnClickHandlers[] = {
+      {IDC_CONNECT, &COrvaneGUIV2Dlg::OnConnectClicked},
+      {IDC_LAMP_OFF, &COrvaneGUIV2Dlg::OnLampOffClicked},
+      {IDC_INTENSITY_UP, &COrvaneGUIV2Dlg::OnIntensityUpClicked},
+      {IDC_INTENSITY_DOWN, &COrvaneGUIV2Dlg::OnIntensityDownClicked},
+      {IDC_EXPOSURE_UP, &COrvaneGUIV2Dlg::OnExposureUpClicked},
+      {IDC_EXPOSURE_DOWN, &COrvaneGUIV2Dlg::OnExposureDownClicked},
+      {IDC_EXPOSURE_TIMER, &COrvaneGUIV2Dlg::OnExposureTimerClicked},
+  };
   for (const OwnClickHandler& own : kOwnClickHandlers) {
     if (own.control == control) {
       (this->*own.handler)();
@@ -86,7 +95,7 @@ void COrvaneGUIV2Dlg::OnTimer(int timer_id) {
 }
 
 bool COrvaneGUIV2Dlg::PreTranslateKeyDown(int key) {
-  if (key != kKeyReturn || m_window.FocusedControl() != IDC_EXPOSURE_EDIT || m_bExposureActive) {
+  if (key != kKeyReturn || window_.FocusedControl() != IDC_EXPOSURE_EDIT || m_bExposureActive) {
     return false;
   }
   OnExposureEnter();

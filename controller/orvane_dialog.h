@@ -7,6 +7,9 @@
 #include <string_view>
 #include <vector>
 
+#include "controller/controller_view.h"
+#include "controller/dialog_timer.h"
+#include "controller/edit_colours.h"
 #include "controller/pending_command.h"
 #include "link/clock.h"
 #include "link/command_exchange.h"
@@ -22,14 +25,21 @@ using PortLister = std::function<std::vector<PortInfo>()>;
 
 // The controller of the main dialog: turns the operator's actions into commands and the
 // unit's replies into panel state. It reaches the screen only through Window, the unit only
-// through the exchange. Its procedures are divided by concern across the controller's files.
+// through the exchange, and is reached only through the window's events. Its procedures are
+// divided by concern across the controller's files.
 class COrvaneGUIV2Dlg final : public WindowEvents {
  public:
   COrvaneGUIV2Dlg(Window& window, SerialDevice& device, Clock& clock, PortLister list_ports);
   COrvaneGUIV2Dlg(const COrvaneGUIV2Dlg&) = delete;
   COrvaneGUIV2Dlg& operator=(const COrvaneGUIV2Dlg&) = delete;
 
-  // WindowEvents
+  ControllerView View() const;
+
+ private:
+  class ProcedureFrame;
+  enum class Shutdown { kNone, kCancel, kExit };
+
+  // ---- WindowEvents: the window delivers them, one at a time.
   void OnInitDialog() override;
   void OnClicked(int control) override;
   void OnEditChange(int control) override;
@@ -61,23 +71,21 @@ class COrvaneGUIV2Dlg final : public WindowEvents {
   // ---- Scheduler (scheduler.cpp)
   // Queues `code` unless a command is already queued or running.
   void QueueCommand(PendingCommand code);
+  // An Up or Down click: `button` is held while the step to `arg` waits in the slot. Without
+  // an `arg` the step is refused with "Value is not allowed", `restore` shows again what the
+  // step was read from, and the button is given back.
+  void QueueStep(int button, PendingCommand code, std::optional<std::int32_t> arg,
+                 const std::function<void()>& restore);
   void OnPollTick();
   std::uint8_t RunPending();
 
-  // ---- The procedure frame (procedure_frame.cpp)
-  // The shape every unit-function procedure shares: the poll timer stopped, busy set, the own
-  // button (0 for none) disabled, `prepare` (which returns the command text, or nothing to
-  // send nothing with result 1), the exchange; a refusal shows "Command is wrong" and enables
-  // the own button again (result 1); no answer enables it again (result 0); any other code goes
-  // to `on_reply`, whose value is the result. `on_end`, if given, runs on every path before the
-  // poll timer is restarted.
-  std::uint8_t RunProcedure(int own_button,
-                            const std::function<std::optional<std::string>()>& prepare,
-                            const std::function<std::uint8_t(ReplyCode)>& on_reply,
-                            const std::function<void()>& on_end = {});
-  void StopPollTimer();
-  void StartPollTimer();
-  void SetAppearance(int led_index, int color, int mode, int shape);
+  // ---- Shared by the procedures (procedure_frame.cpp)
+  // A query answered with one number: `show` gets it when it lies from `min` to `max`, and
+  // anything else is ignored without a word. The own button is given back whatever the unit
+  // said, once the poll timer runs again.
+  std::uint8_t QueryNumber(int own_button, std::string_view command, int min, int max,
+                           const std::function<void(int)>& show);
+  void SetAppearance(int led, int color, int mode, int shape);
   // The box every procedure shows when the unit refuses its command.
   void ShowCommandWrong();
   // An attempt went unanswered: the window shows that the panel waits on the unit until the
@@ -106,8 +114,13 @@ class COrvaneGUIV2Dlg final : public WindowEvents {
   std::uint8_t SetIntensity();
   std::uint8_t IntensityUp(std::uint8_t target);
   std::uint8_t IntensityDown(std::uint8_t target);
+  // Up and Down: step to `target`; an acknowledged step is read back at once.
+  std::uint8_t StepIntensity(int own_button, std::uint8_t target, bool may_resume_countdown);
+  // An accepted intensity change sets an exposure that stood still at 0% going again.
+  void ResumeStandingCountdown();
   void OnIntensityUpClicked();
   void OnIntensityDownClicked();
+  void QueueIntensityStep(int button, int target, PendingCommand code);
   void OnIntensitySelChange();
 
   // ---- Shutter and exposure timer (shutter_exposure.cpp)
@@ -122,62 +135,16 @@ class COrvaneGUIV2Dlg final : public WindowEvents {
   // Ends a timed exposure, counting or standing still: the stored time back in the edit box in
   // its normal colours, Set as it was before, timer 2 stopped, LED 1016 grey.
   void EndExposure();
+  void GreyExposureLed();
   // Writes the stored time into the edit box; never taken for the operator's edit.
   void ShowStoredExposure();
   void OnExposureUpClicked();
   void OnExposureDownClicked();
+  void QueueExposureStep(bool up);
   void OnExposureTimerClicked();
   void OnExposureEditChange();
   void OnExposureEnter();
-  void SetEditState(std::uint8_t state);
-
-  // ---- Collaborators
-  Window& m_window;
-  Clock& m_clock;
-  PortLister m_listPorts;
-  CSerialPort m_port;
-  CommandExchange m_exchange;
-
-  // ---- Port table: row k of the port list is m_ports[k].
-  std::vector<PortInfo> m_ports;
-
-  // ---- Controller state
-  std::uint8_t m_bConnected = 0;
-  std::uint8_t m_bBusy = 0;
-  PendingCommand m_nPendingCommand = PC_NONE;
-  std::uint8_t m_bPolling = 0;
-  std::int32_t m_nCommandArg = 0;
-  std::string m_strPortToOpen;  // empty: no port
-  int m_nPollTimer = 0;
-  std::uint8_t m_bPollTimerOn = 0;
-  int m_nCountdownTimer = 0;
-  std::uint8_t m_bCountdownTimerOn = 0;
-  // While the countdown runs: the monotonic moment the exposure's time is up.
-  std::int64_t m_nCountdownEndMs = 0;
-  // While it stands still at 0%: the time that was left when it stopped.
-  std::int64_t m_nCountdownLeftMs = 0;
-  std::uint8_t m_bExposureActive = 0;
-  // Set (1022) was enabled when the exposure started; it is given back at the end.
-  bool m_bSetEnabledBeforeExposure = false;
-  // The panel is writing the stored time into the exposure edit box.
-  bool m_bWritingStoredExposure = false;
-  std::uint8_t m_nIntensityIndex = 0;
-  std::uint8_t m_nEditState = 0;
-  std::uint8_t m_bLampRefreshPending = 0;
-  std::uint8_t m_bLampReady = 0;
-  // A fault reply disabled both lamp buttons; the next reply with the lamp off gives Turn Lamp
-  // ON back.
-  std::uint8_t m_bLampFaultSeen = 0;
-  std::string m_strExposure;
-
-  // The window shows the panel waiting on a slow unit.
-  bool m_bWaitingOnUnit = false;
-
-  // A procedure is running; a shutdown asked for meanwhile (from a message pumped inside it)
-  // waits until it has ended, so the port is never closed under a running exchange.
-  bool m_bInProcedure = false;
-  enum class Shutdown { kNone, kCancel, kExit };
-  Shutdown m_pendingShutdown = Shutdown::kNone;
+  void SetEditState(EditState state);
 
   // ---- Ending the application (shutdown.cpp)
   void OnExit();
@@ -185,6 +152,40 @@ class COrvaneGUIV2Dlg final : public WindowEvents {
   void RequestShutdown(Shutdown kind);
   void PerformShutdown(Shutdown kind);
   void RunDeferredShutdown();
+
+  // ---- Collaborators
+  Window& window_;            // the dialog's controls, timers and message boxes
+  Clock& clock_;              // monotonic time, which the countdown is read from
+  PortLister list_ports_;     // the port scan
+  CSerialPort m_port;         // the port the unit hangs on
+  CommandExchange exchange_;  // every command and reply goes through it
+
+  // ---- Controller state
+  std::vector<PortInfo> m_ports;  // the port table: row k of the port list is m_ports[k]
+  std::uint8_t m_bConnected = 0;  // a session exists: the unit accepted "tt"
+  std::uint8_t m_bBusy = 0;       // a command is queued or running: queuing clicks are dropped
+  PendingCommand m_nPendingCommand = PC_NONE;  // the one queued command, run when idle
+  std::uint8_t m_bPolling = 0;                 // the poll tick queues status queries
+  std::int32_t m_nCommandArg = 0;              // the level or time a queued Up or Down step sends
+  std::string m_strPortToOpen;                 // the device path Connect opens; empty opens nothing
+  DialogTimer poll_timer_;              // timer 1: a status query 500 ms after each procedure
+  DialogTimer countdown_timer_;         // timer 2: refreshes the time left of a counting exposure
+  std::int64_t m_nCountdownEndMs = 0;   // while counting: the moment the exposure's time is up
+  std::int64_t m_nCountdownLeftMs = 0;  // while standing at 0%: the time left when it stopped
+  std::uint8_t m_bExposureActive = 0;   // a timed exposure counts down or stands still
+  bool set_enabled_before_exposure_ = false;  // Set (1022) as the exposure found it
+  bool writing_stored_exposure_ = false;      // the panel, not the operator, writes the edit box
+  std::uint8_t m_nIntensityIndex = 0;         // the unit's level as last read
+  EditState m_nEditState = kEditNormal;       // the colour state of the exposure edit box
+  std::uint8_t m_bLampRefreshPending = 0;     // the next status reply sets the lamp controls
+  std::uint8_t m_bLampReady = 0;  // latched by a reply with Lamp Ready; lets Open be enabled
+  bool lamp_fault_seen_ = false;  // a fault reply disabled both lamp buttons
+  std::string m_strExposure;      // the unit's exposure time as last read, as shown
+  bool waiting_on_unit_ = false;  // the window shows the panel waiting on a slow unit
+  // A procedure is running: idle calls pumped from inside it run nothing, and a shutdown asked
+  // for meanwhile waits, so the port is never closed under a running exchange.
+  bool in_procedure_ = false;
+  Shutdown pending_shutdown_ = Shutdown::kNone;  // the shutdown that waits for the procedure
 };
 
 }  // namespace orvane

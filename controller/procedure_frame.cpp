@@ -1,72 +1,70 @@
+#include "controller/procedure_frame.h"
+
 #include <cstdint>
 
 #include "controller/orvane_dialog.h"
-#include "ui/control_ids.h"
-#include "ui/led_slots.h"
+#include "ui/led.h"
 
 namespace orvane {
 
-std::uint8_t COrvaneGUIV2Dlg::RunProcedure(
-    int own_button, const std::function<std::optional<std::string>()>& prepare,
-    const std::function<std::uint8_t(ReplyCode)>& on_reply, const std::function<void()>& on_end) {
-  // Stopped for the whole procedure, so the next poll comes 500 ms after this exchange
-  // rather than on a fixed grid.
-  StopPollTimer();
-  m_bBusy = 1;
-  if (own_button != 0) m_window.EnableControl(own_button, false);
-  std::uint8_t result = 1;
-  if (const std::optional<std::string> command = prepare()) {
-    switch (const ReplyCode code = m_exchange.SendCommand(command->c_str())) {
-      case RC_REFUSED:
-        ShowCommandWrong();
-        if (own_button != 0) m_window.EnableControl(own_button, true);
-        break;
-      case RC_NO_RESPONSE:
-        if (own_button != 0) m_window.EnableControl(own_button, true);
-        result = 0;
-        break;
-      default:
-        result = on_reply(code);
-        break;
-    }
+COrvaneGUIV2Dlg::ProcedureFrame::ProcedureFrame(COrvaneGUIV2Dlg& dlg, int own_button)
+    : dlg_(dlg), own_button_(own_button) {
+  dlg_.poll_timer_.Stop();
+  dlg_.m_bBusy = 1;
+  if (own_button_ != 0) dlg_.window_.EnableControl(own_button_, false);
+}
+
+COrvaneGUIV2Dlg::ProcedureFrame::~ProcedureFrame() { dlg_.poll_timer_.Start(); }
+
+std::uint8_t COrvaneGUIV2Dlg::ProcedureFrame::Exchange(
+    std::string_view command, const std::function<std::uint8_t(ReplyCode)>& on_reply) const {
+  switch (const ReplyCode code = dlg_.exchange_.SendCommand(command)) {
+    case RC_REFUSED:
+      dlg_.ShowCommandWrong();
+      if (own_button_ != 0) dlg_.window_.EnableControl(own_button_, true);
+      return 1;
+    case RC_NO_RESPONSE:
+      if (own_button_ != 0) dlg_.window_.EnableControl(own_button_, true);
+      return 0;
+    default:
+      return on_reply(code);
   }
-  if (on_end) on_end();
-  StartPollTimer();
+}
+
+std::uint8_t COrvaneGUIV2Dlg::QueryNumber(int own_button, std::string_view command, int min,
+                                          int max, const std::function<void(int)>& show) {
+  std::uint8_t result = 1;
+  {
+    const ProcedureFrame frame(*this, own_button);
+    result = frame.Exchange(command, [this, min, max, &show](ReplyCode code) -> std::uint8_t {
+      if (code != RC_DATA) return 1;
+      const int value = exchange_.ParseNumber();
+      if (value >= min && value <= max) show(value);
+      return 1;
+    });
+  }
+  window_.EnableControl(own_button, true);
   return result;
 }
 
-void COrvaneGUIV2Dlg::StopPollTimer() {
-  if (m_bPollTimerOn != 1) return;
-  m_window.StopTimer(m_nPollTimer);
-  m_bPollTimerOn = 0;
-}
-
-void COrvaneGUIV2Dlg::StartPollTimer() {
-  // A procedure called from another finds the timer running again and leaves it alone.
-  if (m_bPollTimerOn == 1) return;
-  m_window.StartTimer(kPollTimerId, kPollTimerMs);
-  m_nPollTimer = kPollTimerId;
-  m_bPollTimerOn = 1;
-}
-
-void COrvaneGUIV2Dlg::SetAppearance(int led_index, int color, int mode, int shape) {
-  m_window.SetLedAppearance(kLedSlots[led_index].control, LedAppearance{color, mode, shape});
+void COrvaneGUIV2Dlg::SetAppearance(int led, int color, int mode, int shape) {
+  window_.SetLedAppearance(led, LedAppearance{color, mode, shape});
 }
 
 void COrvaneGUIV2Dlg::ShowCommandWrong() {
-  m_window.ShowMessage("Command is wrong", "Warning", MsgButtons::kOk, MsgIcon::kWarning);
+  window_.ShowMessage("Command is wrong", "Warning", MsgButtons::kOk, MsgIcon::kWarning);
 }
 
 void COrvaneGUIV2Dlg::ShowWaitingOnUnit() {
-  if (m_bWaitingOnUnit) return;
-  m_bWaitingOnUnit = true;
-  m_window.SetWaitingOnUnit(true);
+  if (waiting_on_unit_) return;
+  waiting_on_unit_ = true;
+  window_.SetWaitingOnUnit(true);
 }
 
 void COrvaneGUIV2Dlg::EndWaitingOnUnit() {
-  if (!m_bWaitingOnUnit) return;
-  m_bWaitingOnUnit = false;
-  m_window.SetWaitingOnUnit(false);
+  if (!waiting_on_unit_) return;
+  waiting_on_unit_ = false;
+  window_.SetWaitingOnUnit(false);
 }
 
 }  // namespace orvane

@@ -4,53 +4,24 @@
 
 namespace orvane {
 
-namespace {
-
-using Procedure = std::uint8_t (*)(COrvaneGUIV2Dlg&);
-struct PendingProcedure {
-  PendingCommand code;
-  Procedure run;
-};
-
-// What runs for each queued code. PC_CONNECT has no entry: it stays in the slot only after a
-// failed Connect and is dropped like every other code without a procedure.
-constexpr PendingProcedure kPendingProcedures[] = {
-    {PC_QUERY_STATUS, [](COrvaneGUIV2Dlg& d) { return d.QueryStatus(); }},
-    {PC_OPEN_SHUTTER, [](COrvaneGUIV2Dlg& d) { return d.OpenShutter(); }},
-    {PC_CLOSE_SHUTTER, [](COrvaneGUIV2Dlg& d) { return d.CloseShutter(); }},
-    {PC_QUERY_LAMP_HOURS, [](COrvaneGUIV2Dlg& d) { return d.QueryLampHours(); }},
-    {PC_SET_INTENSITY, [](COrvaneGUIV2Dlg& d) { return d.SetIntensity(); }},
-    {PC_QUERY_INTENSITY, [](COrvaneGUIV2Dlg& d) { return d.QueryIntensity(); }},
-    {PC_QUERY_EXPOSURE, [](COrvaneGUIV2Dlg& d) { return d.QueryExposure(); }},
-    {PC_SET_EXPOSURE,
-     [](COrvaneGUIV2Dlg& d) {
-       // Sent, refused or rejected, the entry is settled: the box goes back to normal.
-       const std::uint8_t result = d.SetExposure();
-       if (result != 0) d.SetEditState(0);
-       return result;
-     }},
-    {PC_QUERY_VERSION, [](COrvaneGUIV2Dlg& d) { return d.QueryVersion(); }},
-    {PC_CLEAR_ALARM, [](COrvaneGUIV2Dlg& d) { return d.ClearAlarm(); }},
-    {PC_INTENSITY_UP,
-     [](COrvaneGUIV2Dlg& d) { return d.IntensityUp(static_cast<std::uint8_t>(d.m_nCommandArg)); }},
-    {PC_INTENSITY_DOWN,
-     [](COrvaneGUIV2Dlg& d) {
-       return d.IntensityDown(static_cast<std::uint8_t>(d.m_nCommandArg));
-     }},
-    {PC_DISCONNECT, [](COrvaneGUIV2Dlg& d) { return d.Disconnect(); }},
-    {PC_LAMP_ON, [](COrvaneGUIV2Dlg& d) { return d.LampOn(); }},
-    {PC_LAMP_OFF, [](COrvaneGUIV2Dlg& d) { return d.LampOff(); }},
-    {PC_EXPOSURE_UP, [](COrvaneGUIV2Dlg& d) { return d.StepExposure(true); }},
-    {PC_EXPOSURE_DOWN, [](COrvaneGUIV2Dlg& d) { return d.StepExposure(false); }},
-    {PC_CONNECT_INIT, [](COrvaneGUIV2Dlg& d) { return d.ConnectInit(); }},
-};
-
-}  // namespace
-
 void COrvaneGUIV2Dlg::QueueCommand(PendingCommand code) {
   if (m_bBusy == 1) return;
   m_nPendingCommand = code;
   m_bBusy = 1;
+}
+
+void COrvaneGUIV2Dlg::QueueStep(int button, PendingCommand code, std::optional<std::int32_t> arg,
+                                const std::function<void()>& restore) {
+  if (m_bBusy) return;
+  window_.EnableControl(button, false);
+  if (arg) {
+    m_nCommandArg = *arg;
+    QueueCommand(code);
+    return;
+  }
+  window_.ShowMessage("Value is not allowed", "Error", MsgButtons::kOk, MsgIcon::kError);
+  restore();
+  window_.EnableControl(button, true);
 }
 
 void COrvaneGUIV2Dlg::OnPollTick() {
@@ -58,6 +29,45 @@ void COrvaneGUIV2Dlg::OnPollTick() {
 }
 
 std::uint8_t COrvaneGUIV2Dlg::RunPending() {
+  using Procedure = std::uint8_t (*)(COrvaneGUIV2Dlg&);
+  struct PendingProcedure {
+    PendingCommand code;
+    Procedure run;
+  };
+  // What runs for each queued code. PC_CONNECT has no entry: it stays in the slot only after a
+  // failed Connect and is dropped like every other code without a procedure.
+  static constexpr PendingProcedure kPendingProcedures[] = {
+      {PC_QUERY_STATUS, [](COrvaneGUIV2Dlg& d) { return d.QueryStatus(); }},
+      {PC_OPEN_SHUTTER, [](COrvaneGUIV2Dlg& d) { return d.OpenShutter(); }},
+      {PC_CLOSE_SHUTTER, [](COrvaneGUIV2Dlg& d) { return d.CloseShutter(); }},
+      {PC_QUERY_LAMP_HOURS, [](COrvaneGUIV2Dlg& d) { return d.QueryLampHours(); }},
+      {PC_SET_INTENSITY, [](COrvaneGUIV2Dlg& d) { return d.SetIntensity(); }},
+      {PC_QUERY_INTENSITY, [](COrvaneGUIV2Dlg& d) { return d.QueryIntensity(); }},
+      {PC_QUERY_EXPOSURE, [](COrvaneGUIV2Dlg& d) { return d.QueryExposure(); }},
+      {PC_SET_EXPOSURE,
+       [](COrvaneGUIV2Dlg& d) {
+         // Sent, refused or rejected, the entry is settled: the box goes back to normal.
+         const std::uint8_t result = d.SetExposure();
+         if (result != 0) d.SetEditState(kEditNormal);
+         return result;
+       }},
+      {PC_QUERY_VERSION, [](COrvaneGUIV2Dlg& d) { return d.QueryVersion(); }},
+      {PC_CLEAR_ALARM, [](COrvaneGUIV2Dlg& d) { return d.ClearAlarm(); }},
+      {PC_INTENSITY_UP,
+       [](COrvaneGUIV2Dlg& d) {
+         return d.IntensityUp(static_cast<std::uint8_t>(d.m_nCommandArg));
+       }},
+      {PC_INTENSITY_DOWN,
+       [](COrvaneGUIV2Dlg& d) {
+         return d.IntensityDown(static_cast<std::uint8_t>(d.m_nCommandArg));
+       }},
+      {PC_DISCONNECT, [](COrvaneGUIV2Dlg& d) { return d.Disconnect(); }},
+      {PC_LAMP_ON, [](COrvaneGUIV2Dlg& d) { return d.LampOn(); }},
+      {PC_LAMP_OFF, [](COrvaneGUIV2Dlg& d) { return d.LampOff(); }},
+      {PC_EXPOSURE_UP, [](COrvaneGUIV2Dlg& d) { return d.StepExposure(true); }},
+      {PC_EXPOSURE_DOWN, [](COrvaneGUIV2Dlg& d) { return d.StepExposure(false); }},
+      {PC_CONNECT_INIT, [](COrvaneGUIV2Dlg& d) { return d.ConnectInit(); }},
+  };
   for (const PendingProcedure& entry : kPendingProcedures) {
     if (entry.code == m_nPendingCommand) return entry.run(*this);
   }
@@ -66,12 +76,12 @@ std::uint8_t COrvaneGUIV2Dlg::RunPending() {
 
 void COrvaneGUIV2Dlg::OnKickIdle() {
   // A message pumped from inside a procedure must not start another one.
-  if (m_bInProcedure) return;
+  if (in_procedure_) return;
   std::uint8_t answered = 1;
   if (m_bConnected == 1) {
-    m_bInProcedure = true;
+    in_procedure_ = true;
     answered = RunPending();
-    m_bInProcedure = false;
+    in_procedure_ = false;
     // Before the failure path's box, which waits on the operator, not on the unit.
     EndWaitingOnUnit();
   }

@@ -35,16 +35,16 @@ constexpr const char* kNoResponseOnConnect =
 }  // namespace
 
 void COrvaneGUIV2Dlg::ScanComPorts() {
-  FillPortList(m_listPorts());
-  if (!m_ports.empty()) m_window.ComboSetCurSel(IDC_PORT_LIST, 0);
+  FillPortList(list_ports_());
+  if (!m_ports.empty()) window_.ComboSetCurSel(IDC_PORT_LIST, 0);
 }
 
 void COrvaneGUIV2Dlg::FillPortList(std::vector<PortInfo> ports) {
-  m_window.ComboResetContent(IDC_PORT_LIST);
+  window_.ComboResetContent(IDC_PORT_LIST);
   m_ports = std::move(ports);
   for (int row = 0; row < static_cast<int>(m_ports.size()); ++row) {
-    m_window.ComboAddString(IDC_PORT_LIST, m_ports[row].path);
-    m_window.ComboSetItemDescription(IDC_PORT_LIST, row, m_ports[row].description);
+    window_.ComboAddString(IDC_PORT_LIST, m_ports[row].path);
+    window_.ComboSetItemDescription(IDC_PORT_LIST, row, m_ports[row].description);
   }
 }
 
@@ -52,32 +52,32 @@ void COrvaneGUIV2Dlg::RefreshPortList() {
   // A port that this panel holds open (after a refused "tt") would fail the scan's own open
   // and drop out of the list.
   if (m_bConnected || m_port.m_bPortOpen) return;
-  const std::string shown = m_window.GetText(IDC_PORT_LIST);
-  const int row = m_window.ComboGetCurSel(IDC_PORT_LIST);
+  const std::string shown = window_.GetText(IDC_PORT_LIST);
+  const int row = window_.ComboGetCurSel(IDC_PORT_LIST);
   const bool typed =
       row < 0 || row >= static_cast<int>(m_ports.size()) || m_ports[row].path != shown;
-  FillPortList(m_listPorts());
+  FillPortList(list_ports_());
   const auto listed =
       std::ranges::find_if(m_ports, [&shown](const PortInfo& port) { return port.path == shown; });
   if (listed != m_ports.end()) {
-    m_window.ComboSetCurSel(IDC_PORT_LIST, static_cast<int>(listed - m_ports.begin()));
+    window_.ComboSetCurSel(IDC_PORT_LIST, static_cast<int>(listed - m_ports.begin()));
   } else if (typed && !shown.empty()) {
     // A path the operator typed stays in the edit field, with no row selected.
-    m_window.SetText(IDC_PORT_LIST, shown);
+    window_.SetText(IDC_PORT_LIST, shown);
   } else if (!m_ports.empty()) {
     // The port that was selected has gone: the first one is offered, as at start-up.
-    m_window.ComboSetCurSel(IDC_PORT_LIST, 0);
+    window_.ComboSetCurSel(IDC_PORT_LIST, 0);
   }
 }
 
 void COrvaneGUIV2Dlg::OnConnectClicked() {
   // The port the box shows: a row names its port by its path, and any other text typed into
   // the box's edit field is opened as a device path, as one named on the command line.
-  m_strPortToOpen = m_window.GetText(IDC_PORT_LIST);
+  m_strPortToOpen = window_.GetText(IDC_PORT_LIST);
   const auto listed = std::ranges::find_if(
       m_ports, [this](const PortInfo& port) { return port.path == m_strPortToOpen; });
   if (listed != m_ports.end()) {
-    m_window.ComboSetCurSel(IDC_PORT_LIST, static_cast<int>(listed - m_ports.begin()));
+    window_.ComboSetCurSel(IDC_PORT_LIST, static_cast<int>(listed - m_ports.begin()));
   }
   m_nPendingCommand = PC_CONNECT;
   m_bLampRefreshPending = 1;
@@ -89,12 +89,12 @@ void COrvaneGUIV2Dlg::ConnectUnit() {
   // told the operator why.
   if (!m_port.OpenPort(m_strPortToOpen) || !m_port.ApplySettings() || !m_port.ApplyTimeouts()) {
     m_bConnected = 0;
-    m_window.ShowMessage("Connot open selected COM, try again", "Error", MsgButtons::kOk,
-                         MsgIcon::kWarning);
+    window_.ShowMessage("Connot open selected COM, try again", "Error", MsgButtons::kOk,
+                        MsgIcon::kWarning);
     return;
   }
   m_port.Purge();
-  const ReplyCode code = m_exchange.SendCommand(kCmdStartSession.data());
+  const ReplyCode code = exchange_.SendCommand(kCmdStartSession);
   EndWaitingOnUnit();
   switch (code) {
     case RC_ACK:
@@ -104,21 +104,21 @@ void COrvaneGUIV2Dlg::ConnectUnit() {
       // What the last session learnt of the lamp may no longer hold: a lamp ready then may be
       // warming up now, and Open must wait for this session's own report.
       m_bLampReady = 0;
-      m_bLampFaultSeen = 0;
-      m_window.EnableControl(IDC_CONNECT, false);
-      m_window.EnableControl(IDC_DISCONNECT, true);
+      lamp_fault_seen_ = false;
+      window_.EnableControl(IDC_CONNECT, false);
+      window_.EnableControl(IDC_DISCONNECT, true);
       m_bConnected = 1;
       return;
     case RC_REFUSED:
       // The unit is there but will not start a session; the port is left open and the next
       // Connect reopens it.
       m_bConnected = 0;
-      m_window.ShowMessage("Command is wrong", "Error", MsgButtons::kOk, MsgIcon::kWarning);
+      window_.ShowMessage("Command is wrong", "Error", MsgButtons::kOk, MsgIcon::kWarning);
       return;
     default:
       m_port.ClosePort();
       m_bConnected = 0;
-      m_window.ShowMessage(kNoResponseOnConnect, "Error", MsgButtons::kOk, MsgIcon::kWarning);
+      window_.ShowMessage(kNoResponseOnConnect, "Error", MsgButtons::kOk, MsgIcon::kWarning);
       return;
   }
 }
@@ -132,32 +132,30 @@ std::uint8_t COrvaneGUIV2Dlg::ConnectInit() {
   if (!QueryExposure()) result = 0;
   if (!QueryVersion()) result = 0;
   for (const ControlState& state : kSessionControls) {
-    m_window.EnableControl(state.control, state.enabled);
+    window_.EnableControl(state.control, state.enabled);
   }
-  m_window.SetChecked(IDC_EXPOSURE_TIMER, true);
-  m_window.EnableControl(IDC_ACTIVE_LABEL, true);
+  window_.SetChecked(IDC_EXPOSURE_TIMER, true);
+  window_.EnableControl(IDC_ACTIVE_LABEL, true);
   m_bPolling = 1;
   // Started afresh although the last query left it running, so the first poll comes a full
   // period after the initialisation.
-  m_window.StartTimer(kPollTimerId, kPollTimerMs);
-  m_nPollTimer = kPollTimerId;
-  m_bPollTimerOn = 1;
+  poll_timer_.Restart();
   return result;
 }
 
 std::uint8_t COrvaneGUIV2Dlg::Disconnect() {
-  switch (m_exchange.SendCommand(kCmdEndSession.data())) {
+  switch (exchange_.SendCommand(kCmdEndSession)) {
     case RC_ACK:
       if (!QueryStatus()) return 0;
       if (m_bExposureActive) EndExposure();
       ResetPanel();
       if (m_port.m_bPortOpen) m_port.ClosePort();
-      m_window.EnableControl(IDC_DISCONNECT, false);
-      m_window.EnableControl(IDC_CONNECT, true);
+      window_.EnableControl(IDC_DISCONNECT, false);
+      window_.EnableControl(IDC_CONNECT, true);
       m_bConnected = 0;
       return 1;
     case RC_REFUSED:
-      m_window.ShowMessage("Command is Wrong", "Information", MsgButtons::kOk, MsgIcon::kNone);
+      window_.ShowMessage("Command is Wrong", "Information", MsgButtons::kOk, MsgIcon::kNone);
       return 1;
     case RC_NO_RESPONSE:
       return 0;
@@ -171,21 +169,21 @@ void COrvaneGUIV2Dlg::FailurePath() {
   // outlives the session: the next one starts without a countdown.
   m_bPolling = 0;
   if (m_bExposureActive) EndExposure();
-  m_window.ShowMessage("No responds from the unit", "Information", MsgButtons::kOk, MsgIcon::kNone);
+  window_.ShowMessage("No responds from the unit", "Information", MsgButtons::kOk, MsgIcon::kNone);
   ResetPanel();
   if (m_port.m_bPortOpen) m_port.ClosePort();
-  m_window.EnableControl(IDC_DISCONNECT, false);
-  m_window.EnableControl(IDC_CONNECT, true);
+  window_.EnableControl(IDC_DISCONNECT, false);
+  window_.EnableControl(IDC_CONNECT, true);
   m_bConnected = 0;
 }
 
 void COrvaneGUIV2Dlg::ResetPanel() {
-  for (int led = 0; led < kLedCount; ++led) SetAppearance(led, LED_GREEN, LED_GREY, LED_ROUND);
-  m_window.EnableControl(IDC_EXPOSURE_TIMER, false);
-  m_window.EnableControl(IDC_ACTIVE_LABEL, false);
-  for (const int button : kCommandButtons) m_window.EnableControl(button, false);
-  for (const int edit : kEditBoxes) m_window.EnableControl(edit, false);
-  m_window.EnableControl(IDC_INTENSITY_LIST, false);
+  for (const LedSlot& led : kLedSlots) SetAppearance(led.control, LED_GREEN, LED_GREY, LED_ROUND);
+  window_.EnableControl(IDC_EXPOSURE_TIMER, false);
+  window_.EnableControl(IDC_ACTIVE_LABEL, false);
+  for (const int button : kCommandButtons) window_.EnableControl(button, false);
+  for (const int edit : kEditBoxes) window_.EnableControl(edit, false);
+  window_.EnableControl(IDC_INTENSITY_LIST, false);
 }
 
 }  // namespace orvane

@@ -1,11 +1,13 @@
 #pragma once
 
+#include <iterator>
 #include <string_view>
 
 namespace orvane {
 
-// The bits of the unit's status value, in the order the panel decodes them (bit order, which is
-// not the top-to-bottom order of the rows on the panel). Bits above 5 carry nothing.
+// The bits of the unit's status value with the words the panel and orvane-ctl show for them,
+// in the order the panel decodes them (bit order, which is not the top-to-bottom order of the
+// rows on the panel). Bits above 5 carry nothing.
 struct StatusBit {
   int bit;
   std::string_view row;        // the row label on the panel
@@ -28,6 +30,14 @@ inline constexpr StatusBit kStatusBits[] = {
     {kStatusLampReady, "Lamp Ready", "Yes", "No"},
     {kStatusLock, "Lock", "On", "Off"},
 };
+
+// Indexed by bit: kStatusBits[b] describes bit b.
+static_assert([] {
+  for (int i = 0; i < static_cast<int>(std::size(kStatusBits)); ++i) {
+    if (kStatusBits[i].bit != i) return false;
+  }
+  return true;
+}());
 
 constexpr bool StatusBitSet(int status, int bit) { return ((status >> bit) & 1) != 0; }
 

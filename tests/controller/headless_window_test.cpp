@@ -61,6 +61,25 @@ TEST_F(HeadlessWindowTest, ClicksOnDisabledOrHiddenControlsAreLost) {
   EXPECT_EQ(events.log, (Log{"idle"}));
 }
 
+TEST_F(HeadlessWindowTest, AClickMessageReachesAHiddenButtonAndIsFollowedByIdle) {
+  window.PostClickMessage(IDC_STATUS_GET);  // hidden in the dialog template
+  window.Settle();
+  EXPECT_EQ(events.log, (Log{"click 1030", "idle"}));
+}
+
+TEST_F(HeadlessWindowTest, ADeliveredTickComesOnlyFromARunningTimerAndSetsItsRhythm) {
+  window.DeliverTick(kCountdownTimerId);
+  window.StartTimer(kCountdownTimerId, 100);
+  clock.Advance(60);
+  window.DeliverTick(kCountdownTimerId);
+  EXPECT_EQ(events.log, (Log{"tick 2"}));
+  // The next tick falls due a full period after the delivered one, not on the old rhythm.
+  window.RunFor(99);
+  EXPECT_EQ(events.log, (Log{"tick 2", "idle"}));
+  window.RunFor(1);
+  EXPECT_EQ(events.log, (Log{"tick 2", "idle", "tick 2", "idle"}));
+}
+
 TEST_F(HeadlessWindowTest, TicksWaitForPostedMessagesAndCoalesceWhileTheThreadIsHeld) {
   window.StartTimer(kCountdownTimerId, 100);
   // The handler holds the thread for ten periods, like a long exchange.

@@ -22,7 +22,7 @@ class IntensityTest : public ::testing::Test {
     set_level += std::to_string(level);
     f.unit.Answer(set_level, f.clock.NowMs());
     ASSERT_TRUE(f.Connect());
-    ASSERT_EQ(f.dlg.m_nIntensityIndex, level);
+    ASSERT_EQ(f.dlg.View().intensity_index, level);
     f.ClearCommands();
   }
   int Selection() { return f.window.ComboGetCurSel(IDC_INTENSITY_LIST); }
@@ -60,6 +60,7 @@ constexpr QueryCase kQueryCases[] = {
 
 class IntensityQueryTest : public IntensityTest, public ::testing::WithParamInterface<QueryCase> {};
 
+// The query runs from the hidden Get button, which only the program presses.
 TEST_P(IntensityQueryTest, ShowsOnlyLevelsOfTheList) {
   const QueryCase& c = GetParam();
   ConnectAt(1);
@@ -67,10 +68,14 @@ TEST_P(IntensityQueryTest, ShowsOnlyLevelsOfTheList) {
   const int boxes = f.BoxCount();
   f.unit.SetAnswer("ii", c.reply);
 
-  EXPECT_EQ(f.dlg.QueryIntensity(), 1);
+  f.window.PostClickMessage(IDC_INTENSITY_GET);
+  f.window.Settle();
+
+  EXPECT_EQ(f.Commands(), std::vector<std::string>{"ii"});
+  EXPECT_TRUE(f.dlg.View().connected);
 
   EXPECT_EQ(Selection(), c.selection);
-  EXPECT_EQ(f.dlg.m_nIntensityIndex, c.index);
+  EXPECT_EQ(f.dlg.View().intensity_index, c.index);
   EXPECT_EQ(f.window.IsEnabled(IDC_INTENSITY_SET), c.set_enabled);
   EXPECT_TRUE(f.window.IsEnabled(IDC_INTENSITY_GET));
   if (c.box != nullptr) {
@@ -113,7 +118,7 @@ TEST_P(IntensityStepTest, SendsTheStepThenReadsTheLevelBack) {
 
   EXPECT_EQ(f.Commands(), (std::vector<std::string>{c.command, "ii"}));
   EXPECT_EQ(Selection(), c.level_after);
-  EXPECT_EQ(f.dlg.m_nIntensityIndex, c.level_after);
+  EXPECT_EQ(f.dlg.View().intensity_index, c.level_after);
   EXPECT_TRUE(f.window.IsEnabled(c.button));
 }
 
@@ -150,7 +155,7 @@ TEST_P(IntensityDataReplyTest, GivesTheButtonBackWithoutReadingTheLevel) {
 
   EXPECT_EQ(f.Commands(), std::vector<std::string>{c.command});
   EXPECT_TRUE(f.window.IsEnabled(c.button));
-  EXPECT_EQ(f.dlg.m_nIntensityIndex, 3);
+  EXPECT_EQ(f.dlg.View().intensity_index, 3);
   EXPECT_EQ(f.BoxCount(), 0);
 }
 
@@ -193,7 +198,7 @@ TEST_F(IntensityTest, RefusedSetKeepsTheOperatorsChoiceInTheList) {
   EXPECT_EQ(f.Commands(), std::vector<std::string>{"i2"});
   ExpectBox("Command is wrong", "Warning", MsgIcon::kWarning);
   EXPECT_EQ(Selection(), 2);
-  EXPECT_EQ(f.dlg.m_nIntensityIndex, 3);
+  EXPECT_EQ(f.dlg.View().intensity_index, 3);
   EXPECT_TRUE(f.window.IsEnabled(IDC_INTENSITY_SET));
 }
 
@@ -205,7 +210,7 @@ TEST_F(IntensityTest, AcceptedSetShowsTheUnitsAnswer) {
 
   EXPECT_EQ(f.Commands(), (std::vector<std::string>{"i1", "ii"}));
   EXPECT_EQ(Selection(), 1);
-  EXPECT_EQ(f.dlg.m_nIntensityIndex, 1);
+  EXPECT_EQ(f.dlg.View().intensity_index, 1);
   EXPECT_FALSE(f.window.IsEnabled(IDC_INTENSITY_SET));
 }
 

@@ -91,8 +91,8 @@ TEST_P(ConnectFailureTest, LeavesThePanelAsItWas) {
   EXPECT_EQ(BoxesOf(panel.window), failure.boxes);
   EXPECT_EQ(panel.Commands(), failure.sent);
   EXPECT_EQ(panel.device.IsOpen(), failure.port_left_open);
-  EXPECT_EQ(panel.dlg.m_bConnected, 0);
-  EXPECT_EQ(panel.dlg.m_nPendingCommand, PC_NONE);
+  EXPECT_FALSE(panel.dlg.View().connected);
+  EXPECT_EQ(panel.dlg.View().pending, PC_NONE);
   EXPECT_EQ(LookOf(panel.window), before);
   // Nothing was left queued or polling.
   panel.ClearCommands();
@@ -105,8 +105,10 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         ConnectFailure{"EmptyPortList",
                        [](PanelFixture& p) {
+                         // The adapter is gone by the time the operator opens the list.
                          p.ports.clear();
-                         p.dlg.ScanComPorts();
+                         p.window.OpenDropDown(IDC_PORT_LIST);
+                         p.window.Settle();
                        },
                        {kCannotOpen},
                        {},
@@ -179,11 +181,9 @@ TEST_P(TypedPortTest, ConnectOpensWhatTheBoxShows) {
   const TypedPort& c = GetParam();
   constexpr const char* kSecondPort = "/dev/ttyFAKE1";
   constexpr const char* kUnlistedPort = "/dev/ttyUSB3";
-  PanelFixture panel;
+  PanelFixture panel({{PanelFixture::kPortPath, ""}, {kSecondPort, ""}});
   panel.device.AddPort(kSecondPort);
   panel.device.AddPort(kUnlistedPort);
-  panel.ports.push_back({kSecondPort, ""});
-  panel.dlg.ScanComPorts();
   const std::vector<std::string> rows{PanelFixture::kPortPath, kSecondPort};
   ASSERT_EQ(panel.window.ComboItems(IDC_PORT_LIST), rows);
 
@@ -192,12 +192,13 @@ TEST_P(TypedPortTest, ConnectOpensWhatTheBoxShows) {
   panel.window.Settle();
 
   EXPECT_EQ(panel.device.OpenName(), c.opened);
-  EXPECT_EQ(panel.dlg.m_bConnected, c.opened.empty() ? 0 : 1);
+  EXPECT_EQ(panel.dlg.View().connected, !c.opened.empty());
   if (c.opened.empty()) ExpectLastBox(panel.window, kCannotOpen.text, "Error", MsgIcon::kWarning);
   EXPECT_EQ(panel.window.ComboGetCurSel(IDC_PORT_LIST), c.selected_after);
   EXPECT_EQ(panel.window.ComboItems(IDC_PORT_LIST), rows);
-  ASSERT_EQ(panel.dlg.m_ports.size(), rows.size());
-  for (std::size_t k = 0; k < rows.size(); ++k) EXPECT_EQ(panel.dlg.m_ports[k].path, rows[k]);
+  const std::vector<PortInfo> table = panel.dlg.View().ports;
+  ASSERT_EQ(table.size(), rows.size());
+  for (std::size_t k = 0; k < rows.size(); ++k) EXPECT_EQ(table[k].path, rows[k]);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -229,9 +230,7 @@ class PortListRefreshTest : public ::testing::TestWithParam<PortListRefresh> {};
 // it showed, and row k stays the port of row k of the table.
 TEST_P(PortListRefreshTest, OpeningTheListScansAgainAndKeepsWhatTheBoxShows) {
   const PortListRefresh& c = GetParam();
-  PanelFixture panel;
-  panel.ports = c.at_start;
-  panel.dlg.ScanComPorts();
+  PanelFixture panel(c.at_start);
   c.operator_input(panel.window);
   panel.ports = c.found_later;
 
@@ -246,8 +245,9 @@ TEST_P(PortListRefreshTest, OpeningTheListScansAgainAndKeepsWhatTheBoxShows) {
   }
   EXPECT_EQ(panel.window.ComboItems(IDC_PORT_LIST), paths);
   EXPECT_EQ(panel.window.ComboDescriptions(IDC_PORT_LIST), descriptions);
-  ASSERT_EQ(panel.dlg.m_ports.size(), paths.size());
-  for (std::size_t k = 0; k < paths.size(); ++k) EXPECT_EQ(panel.dlg.m_ports[k].path, paths[k]);
+  const std::vector<PortInfo> table = panel.dlg.View().ports;
+  ASSERT_EQ(table.size(), paths.size());
+  for (std::size_t k = 0; k < paths.size(); ++k) EXPECT_EQ(table[k].path, paths[k]);
   EXPECT_EQ(panel.window.ComboGetCurSel(IDC_PORT_LIST), c.selected_after);
   EXPECT_EQ(panel.window.GetText(IDC_PORT_LIST), c.shown_after);
 }
@@ -314,7 +314,7 @@ TEST(Session, ALaggingUnitBackInTimeFindsThePanelInStep) {
   ASSERT_TRUE(panel.Connect());
   panel.line.Faults().delay_ms = CommandExchange::kReceiveWindowMs + 200;
   panel.window.RunFor(3000);
-  ASSERT_EQ(panel.dlg.m_bConnected, 1);
+  ASSERT_TRUE(panel.dlg.View().connected);
   panel.line.Faults().delay_ms = 0;
   panel.window.RunFor(2 * kPollTimerMs);
   panel.unit.SetLampHours(4321);
@@ -327,7 +327,7 @@ TEST(Session, ALaggingUnitBackInTimeFindsThePanelInStep) {
   panel.window.Click(IDC_DISCONNECT);
   panel.window.Settle();
   EXPECT_EQ(panel.Commands(), (Commands{"nn", "uu"}));
-  EXPECT_EQ(panel.dlg.m_bConnected, 0);
+  EXPECT_FALSE(panel.dlg.View().connected);
   EXPECT_TRUE(panel.window.Boxes().empty());
 }
 
@@ -354,8 +354,8 @@ TEST(Session, AUnitFallingSilentEndsTheSessionOnce) {
   EXPECT_EQ(BoxesOf(panel.window), std::vector<BoxSeen>{kUnitLostBox});
   EXPECT_EQ(panel.Commands(), Repeated("uu"));
   ExpectDisconnectedPanel(panel.window);
-  EXPECT_EQ(panel.dlg.m_bPolling, 0);
-  EXPECT_EQ(panel.dlg.m_bConnected, 0);
+  EXPECT_FALSE(panel.dlg.View().polling);
+  EXPECT_FALSE(panel.dlg.View().connected);
   EXPECT_FALSE(panel.device.IsOpen());
   EXPECT_EQ(panel.device.WritesWhileClosed(), 0);
 }
@@ -370,7 +370,7 @@ TEST(Session, UnansweredInitCommandEnablesNothing) {
   EXPECT_EQ(BoxesOf(panel.window), std::vector<BoxSeen>{kUnitLostBox});
   ExpectDisconnectedPanel(panel.window);
   EXPECT_FALSE(panel.window.IsChecked(IDC_EXPOSURE_TIMER));
-  EXPECT_EQ(panel.dlg.m_bPolling, 0);
+  EXPECT_FALSE(panel.dlg.View().polling);
   EXPECT_FALSE(panel.window.TimerRunning(kPollTimerId));
 }
 
@@ -385,7 +385,7 @@ TEST(Session, UnansweredQueryLateInTheInitialisationEndsDisconnectedWithTheTimer
   ExpectDisconnectedPanel(panel.window);
   // The controls were opened and polling set before the loss undid them.
   EXPECT_TRUE(panel.window.IsChecked(IDC_EXPOSURE_TIMER));
-  EXPECT_EQ(panel.dlg.m_bPolling, 0);
+  EXPECT_FALSE(panel.dlg.View().polling);
   EXPECT_TRUE(panel.window.TimerRunning(kPollTimerId));
   panel.ClearCommands();
   panel.window.RunFor(3000);
@@ -405,7 +405,7 @@ TEST(Session, DisconnectEndsTheSessionQuietlyAndANewOneStartsAfresh) {
   EXPECT_TRUE(panel.window.Boxes().empty());
   ExpectDisconnectedPanel(panel.window);
   EXPECT_FALSE(panel.device.IsOpen());
-  EXPECT_EQ(panel.dlg.m_bConnected, 0);
+  EXPECT_FALSE(panel.dlg.View().connected);
   // The poll timer runs on; what it queues is dropped unseen.
   panel.ClearCommands();
   panel.window.RunFor(3000);
@@ -428,7 +428,7 @@ TEST(Session, RefusedDisconnectKeepsTheSessionAndItsPolling) {
   EXPECT_EQ(
       BoxesOf(panel.window),
       (std::vector<BoxSeen>{{"Command is Wrong", "Information", MsgButtons::kOk, MsgIcon::kNone}}));
-  EXPECT_EQ(panel.dlg.m_bConnected, 1);
+  EXPECT_TRUE(panel.dlg.View().connected);
   panel.ClearCommands();
   panel.window.RunFor(kPollTimerMs);
   EXPECT_EQ(panel.Commands(), Commands{"uu"});
@@ -476,36 +476,47 @@ TEST(Scheduler, APollTickWhileAClickedCommandWaitsIsIgnored) {
   EXPECT_EQ(panel.Commands(), Commands{"hh"});
 }
 
-TEST(Scheduler, ACodeWithoutProcedureIsDroppedWithoutFailure) {
+// No event puts a code without procedure in the slot while a session runs, but every idle call
+// after input that queues nothing finds the empty code there: it runs nothing and is no failure.
+TEST(Scheduler, AnIdleCallWithoutAProcedureToRunKeepsTheSession) {
   PanelFixture panel;
   ASSERT_TRUE(panel.Connect());
   panel.ClearCommands();
-  panel.dlg.m_nPendingCommand = static_cast<PendingCommand>(8);
-  panel.dlg.m_bBusy = 1;
 
-  panel.dlg.OnKickIdle();
+  panel.window.SelectRow(IDC_INTENSITY_LIST, 1);
+  panel.window.Click(IDC_EXPOSURE_TIMER);
+  panel.window.Settle();
+  panel.window.Click(IDC_EXPOSURE_TIMER);
+  panel.window.TypeText(IDC_EXPOSURE_EDIT, "5");
+  panel.window.PressKey(kKeyReturn);
+  panel.window.Settle();
 
-  EXPECT_EQ(panel.dlg.m_nPendingCommand, PC_NONE);
-  EXPECT_EQ(panel.dlg.m_bBusy, 0);
+  const ControllerView view = panel.dlg.View();
+  EXPECT_EQ(view.pending, PC_NONE);
+  EXPECT_FALSE(view.busy);
+  EXPECT_TRUE(view.connected);
   EXPECT_TRUE(panel.Commands().empty());
   EXPECT_TRUE(panel.window.Boxes().empty());
-  EXPECT_EQ(panel.dlg.m_bConnected, 1);
 }
 
+// The hidden Get buttons are pressed only by the program; their clicks arrive as messages.
 TEST(Scheduler, TheHiddenQueriesOfTheExposureControlsWaitForTheExposureToEnd) {
   struct Case {
     int control;
-    PendingCommand queued;
+    Commands sent;
   };
-  for (const Case& c : {Case{IDC_INTENSITY_GET, PC_NONE}, Case{IDC_EXPOSURE_GET, PC_NONE},
-                        Case{IDC_STATUS_GET, PC_QUERY_STATUS}}) {
+  for (const Case& c :
+       {Case{IDC_INTENSITY_GET, {}}, Case{IDC_EXPOSURE_GET, {}}, Case{IDC_STATUS_GET, {"uu"}}}) {
     SCOPED_TRACE(c.control);
     PanelFixture panel;
-    ASSERT_TRUE(panel.Connect());
-    panel.dlg.m_bExposureActive = 1;
-    // Hidden buttons: only the program can press them.
-    panel.dlg.OnClicked(c.control);
-    EXPECT_EQ(panel.dlg.m_nPendingCommand, c.queued);
+    ASSERT_TRUE(panel.ConnectWithLampReady());
+    ASSERT_TRUE(panel.StartTimedExposure());
+    panel.ClearCommands();
+
+    panel.window.PostClickMessage(c.control);
+    panel.window.Settle();
+
+    EXPECT_EQ(panel.Commands(), c.sent);
   }
 }
 
@@ -516,14 +527,14 @@ TEST(Scheduler, AnAnsweredSetExposureBringsTheEditBoxBackToNormal) {
     ASSERT_TRUE(panel.Connect());
     panel.window.TypeText(IDC_EXPOSURE_EDIT, "5");
     panel.window.Settle();
-    ASSERT_EQ(panel.dlg.m_nEditState, 1);
+    ASSERT_EQ(panel.dlg.View().edit_state, kEditEdited);
     if (!answered) panel.device.unanswered = {"c0050"};
 
     panel.window.Click(IDC_EXPOSURE_SET);
     panel.window.Settle();
 
     EXPECT_EQ(panel.Commands().back(), answered ? "cc" : "c0050");
-    EXPECT_EQ(panel.dlg.m_nEditState, answered ? 0 : 1);
+    EXPECT_EQ(panel.dlg.View().edit_state, answered ? kEditNormal : kEditEdited);
   }
 }
 
@@ -612,35 +623,38 @@ TEST(Shutdown, EscapeNeverClosesThePanel) {
   EXPECT_EQ(panel.BoxCount(), 1);
 }
 
+// During a timed exposure the status query hands messages to the loop while it runs; a
+// shutdown dispatched there takes effect once the procedure around the query has ended. Exit
+// asked for during Disconnect therefore finds the session already ended and sends nothing.
 TEST(Shutdown, AShutdownPumpedInsideAStatusQueryWaitsForItsEnd) {
   struct Case {
     std::string name;
+    bool during_disconnect;  // the query of Disconnect rather than a poll
     std::function<void(HeadlessWindow&)> ask;
     Commands sent;
   };
   const Case cases[] = {
-      {"close box", [](HeadlessWindow& w) { w.CloseBox(); }, {"uu", "hh"}},
-      {"menu Exit", [](HeadlessWindow& w) { w.MenuExit(); }, {"uu", "hh", "zz", "nn"}},
+      {"close box in a poll", false, [](HeadlessWindow& w) { w.CloseBox(); }, {"uu"}},
+      {"menu Exit in a poll", false, [](HeadlessWindow& w) { w.MenuExit(); }, {"uu", "zz", "nn"}},
+      {"close box in Disconnect", true, [](HeadlessWindow& w) { w.CloseBox(); }, {"nn", "uu"}},
+      {"menu Exit in Disconnect", true, [](HeadlessWindow& w) { w.MenuExit(); }, {"nn", "uu"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     PanelFixture panel;
-    panel.unit.SetWarmupMs(0);
-    ASSERT_TRUE(panel.Connect());
-    ASSERT_TRUE(panel.LampReady());
-    // A timed exposure: the status query now hands messages to the loop while it runs.
-    panel.window.Click(IDC_SHUTTER_OPEN);
-    panel.window.Settle();
-    ASSERT_EQ(panel.dlg.m_bCountdownTimerOn, 1);
-    // So that the query still talks to the unit after its first pumped message.
-    panel.window.EnableControl(IDC_LAMP_HOURS_GET, false);
+    ASSERT_TRUE(panel.ConnectWithLampReady());
+    ASSERT_TRUE(panel.StartTimedExposure());
     panel.line.Faults().delay_ms = 300;
-    ASSERT_TRUE(panel.window.RunUntil(
-        [&] { return panel.dlg.m_nPendingCommand == PC_QUERY_STATUS; }, kPollTimerMs * 2));
+    if (c.during_disconnect) {
+      panel.window.Click(IDC_DISCONNECT);
+    } else {
+      ASSERT_TRUE(panel.window.RunUntil([&] { return panel.dlg.View().pending == PC_QUERY_STATUS; },
+                                        kPollTimerMs * 2));
+    }
     panel.ClearCommands();
 
     // Asked for while the reply to "uu" is on its way.
-    panel.window.Later(100, [&] { c.ask(panel.window); });
+    panel.window.Later(c.during_disconnect ? 400 : 100, [&] { c.ask(panel.window); });
     panel.window.Settle();
 
     EXPECT_EQ(panel.Commands(), c.sent);

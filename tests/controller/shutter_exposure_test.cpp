@@ -41,11 +41,11 @@ class ShutterExposureTest : public ::testing::Test {
   LedAppearance ExposureLed() { return f.window.GetLedAppearance(IDC_LED_EXPOSURE); }
   // {background, text} that a control asks for; nothing for the toolkit's defaults.
   std::optional<std::pair<Rgb, Rgb>> Colours(int control) {
-    const std::optional<ControlColours> colours = f.dlg.OnCtlColor(control);
+    const std::optional<ControlColours> colours = f.window.ColoursOf(control);
     if (!colours) return std::nullopt;
     return std::pair{colours->background, colours->text};
   }
-  std::optional<std::pair<Rgb, Rgb>> StateColours(std::uint8_t state) {
+  std::optional<std::pair<Rgb, Rgb>> StateColours(EditState state) {
     return std::pair{kExposureEditColours[state].background, kExposureEditColours[state].text};
   }
   bool Sent(const std::string& command) const {
@@ -65,32 +65,30 @@ class ShutterExposureTest : public ::testing::Test {
     f.window.PressKey(kKeyReturn);
     f.window.Settle();
   }
-  void StartTimedExposure() {
-    Press(IDC_SHUTTER_OPEN);
-    ASSERT_TRUE(Sent("oo"));
-    ASSERT_TRUE(f.dlg.m_bExposureActive);
-  }
-  // One tick of the countdown timer at the moment `at_ms`, handed over as the loop would.
+  void StartTimedExposure() { ASSERT_TRUE(f.StartTimedExposure()); }
+  bool ExposureActive() const { return f.dlg.View().exposure_active; }
+  EditState EditStateNow() const { return f.dlg.View().edit_state; }
+  // One tick of the countdown timer at the moment `at_ms`, with nothing else falling due.
   void TickAt(std::int64_t at_ms) {
     f.clock.AdvanceTo(at_ms);
-    f.dlg.OnTimer(kCountdownTimerId);
+    f.window.DeliverTick(kCountdownTimerId);
   }
   // Ticks every period, as the timer does when nothing holds the thread.
   int TicksUntilEnd() {
     int ticks = 0;
-    while (f.dlg.m_bExposureActive && ticks < 100'000) {
+    while (ExposureActive() && ticks < 100'000) {
       TickAt(f.clock.NowMs() + kCountdownTimerMs);
       ++ticks;
     }
     return ticks;
   }
   bool RunUntilExposureEnds() {
-    return f.window.RunUntil([this] { return !f.dlg.m_bExposureActive; }, kLimitMs);
+    return f.window.RunUntil([this] { return !ExposureActive(); }, kLimitMs);
   }
   void SetIntensityLevel(int level) {
     f.window.SelectRow(IDC_INTENSITY_LIST, level);
     Press(IDC_INTENSITY_SET);
-    ASSERT_EQ(f.dlg.m_nIntensityIndex, level);
+    ASSERT_EQ(f.dlg.View().intensity_index, level);
   }
   void ExpectBox(const std::string& text, const std::string& caption, MsgIcon icon) {
     ExpectLastBox(f.window, text, caption, icon);
@@ -120,11 +118,11 @@ TEST_F(ShutterExposureTest, CountdownShowsTheTimeLeftOnTheClockAndEndsWhenItIsUp
   for (const ShownAt& at : kCountdownShown) {
     TickAt(accepted + at.elapsed_ms);
     ASSERT_EQ(Text(), at.shown) << at.elapsed_ms << " ms";
-    ASSERT_TRUE(f.dlg.m_bExposureActive) << at.elapsed_ms << " ms";
+    ASSERT_TRUE(ExposureActive()) << at.elapsed_ms << " ms";
   }
 
   TickAt(accepted + kExposureMs);
-  EXPECT_FALSE(f.dlg.m_bExposureActive);
+  EXPECT_FALSE(ExposureActive());
   EXPECT_EQ(Text(), "12.5");
   EXPECT_EQ(ExposureLed(), kStopped);
   EXPECT_FALSE(f.window.TimerRunning(kCountdownTimerId));
@@ -142,7 +140,7 @@ TEST_F(ShutterExposureTest, TicksLostToALaggingUnitNeitherSlowNorHastenTheCountd
   f.unit.SetAnswer("uu", kShutterHeldOpen);
   f.line.Faults().delay_ms = CommandExchange::kReceiveWindowMs + 200;
   f.window.RunFor(5000);
-  ASSERT_TRUE(f.dlg.m_bExposureActive);
+  ASSERT_TRUE(ExposureActive());
   f.line.Faults().delay_ms = 0;
 
   ASSERT_TRUE(RunUntilExposureEnds());
@@ -150,7 +148,7 @@ TEST_F(ShutterExposureTest, TicksLostToALaggingUnitNeitherSlowNorHastenTheCountd
   const std::int64_t ended = f.clock.NowMs() - accepted;
   EXPECT_GE(ended, kExposureMs);
   EXPECT_LE(ended, kExposureMs + kCountdownTimerMs);
-  EXPECT_EQ(f.dlg.m_bConnected, 1);
+  EXPECT_TRUE(f.dlg.View().connected);
 }
 
 TEST_F(ShutterExposureTest, ShutterReportedClosedEndsTheCountdownAtTheNextTick) {
@@ -158,7 +156,7 @@ TEST_F(ShutterExposureTest, ShutterReportedClosedEndsTheCountdownAtTheNextTick) 
   f.unit.Answer("zz", f.clock.NowMs());  // closed at the unit, unknown to the panel
 
   // A poll comes within a second; the countdown alone would run for almost twelve.
-  EXPECT_TRUE(f.window.RunUntil([&] { return !f.dlg.m_bExposureActive; }, 1000));
+  EXPECT_TRUE(f.window.RunUntil([&] { return !ExposureActive(); }, 1000));
   EXPECT_EQ(Text(), "12.5");
   EXPECT_EQ(ExposureLed(), kStopped);
 }
@@ -173,14 +171,14 @@ TEST_F(ShutterExposureTest, CloseDuringTheCountdownStopsItWithoutMarkingTheEdit)
   f.window.Settle();
 
   EXPECT_TRUE(Sent("zz"));
-  EXPECT_FALSE(f.dlg.m_bExposureActive);
+  EXPECT_FALSE(ExposureActive());
   EXPECT_FALSE(f.window.TimerRunning(kCountdownTimerId));
   EXPECT_EQ(Text(), "12.5");
   EXPECT_EQ(ExposureLed(), kStopped);
   EXPECT_TRUE(f.window.IsEnabled(IDC_SHUTTER_OPEN));
   EXPECT_FALSE(f.window.IsEnabled(IDC_SHUTTER_CLOSE));
   // The set time came back while the exposure was still active, so it is no edit.
-  EXPECT_EQ(f.dlg.m_nEditState, kEditNormal);
+  EXPECT_EQ(EditStateNow(), kEditNormal);
 }
 
 struct SetHeldBack {
@@ -220,7 +218,7 @@ TEST_P(SetDuringExposureTest, NeverSendsTheTimeLeftAndGivesSetBackAsItWas) {
   ASSERT_TRUE(RunUntilExposureEnds());
 
   EXPECT_EQ(Text(), "12.5");
-  EXPECT_EQ(f.dlg.m_nEditState, kEditNormal);
+  EXPECT_EQ(EditStateNow(), kEditNormal);
   EXPECT_EQ(Colours(IDC_EXPOSURE_EDIT), StateColours(kEditNormal));
   EXPECT_EQ(f.window.IsEnabled(IDC_EXPOSURE_SET), c.entered_before);
   EXPECT_TRUE(std::ranges::none_of(f.Commands(), [](const std::string& command) {
@@ -274,13 +272,13 @@ TEST_P(StandingCountdownTest, CountsNoTimeAndAnAcceptedChangeResumesFromWhereItS
   const std::int64_t left = accepted + kExposureMs - stood;
   const std::string shown = ExposureDisplayText(static_cast<std::int32_t>((left + 99) / 100));
   ASSERT_EQ(Text(), shown);
-  ASSERT_TRUE(f.dlg.m_bExposureActive);
+  ASSERT_TRUE(ExposureActive());
   ASSERT_FALSE(f.window.TimerRunning(kCountdownTimerId));
   ASSERT_EQ(ExposureLed(), kStopped);
 
   // Standing counts no time, and what is typed over the box meanwhile is no time to resume.
   f.window.RunFor(20'000);
-  EXPECT_TRUE(f.dlg.m_bExposureActive);
+  EXPECT_TRUE(ExposureActive());
   EXPECT_EQ(Text(), shown);
   Type("999");
   if (change.row >= 0) f.window.SelectRow(IDC_INTENSITY_LIST, change.row);
@@ -292,7 +290,7 @@ TEST_P(StandingCountdownTest, CountsNoTimeAndAnAcceptedChangeResumesFromWhereItS
   EXPECT_EQ(ExposureLed(), change.resumes ? kCounting : kStopped);
   if (!change.resumes) {
     f.window.RunFor(20'000);
-    EXPECT_TRUE(f.dlg.m_bExposureActive);
+    EXPECT_TRUE(ExposureActive());
     return;
   }
   ASSERT_TRUE(RunUntilExposureEnds());
@@ -336,14 +334,14 @@ TEST_P(SessionEndTest, LeavesNoExposureBehind) {
   } else {
     f.window.Click(IDC_DISCONNECT);
   }
-  ASSERT_TRUE(f.window.RunUntil([&] { return !f.dlg.m_bConnected; }, kLimitMs));
+  ASSERT_TRUE(f.window.RunUntil([&] { return !f.dlg.View().connected; }, kLimitMs));
   f.window.Settle();
 
-  EXPECT_FALSE(f.dlg.m_bExposureActive);
+  EXPECT_FALSE(ExposureActive());
   EXPECT_FALSE(f.window.TimerRunning(kCountdownTimerId));
   EXPECT_EQ(Text(), "12.5");
   // Put back on a disconnected panel with the focus in the box: still no operator's edit.
-  EXPECT_EQ(f.dlg.m_nEditState, kEditNormal);
+  EXPECT_EQ(EditStateNow(), kEditNormal);
   ExpectDisconnectedPanel(f.window);
   const PanelLook look = LookOf(f.window);
   f.window.RunFor(20'000);
@@ -389,7 +387,7 @@ TEST_F(ShutterExposureTest, PlainOpenRunsNoCountdown) {
   Press(IDC_SHUTTER_OPEN);
 
   EXPECT_EQ(f.Commands(), std::vector<std::string>{"mm"});
-  EXPECT_FALSE(f.dlg.m_bExposureActive);
+  EXPECT_FALSE(ExposureActive());
   EXPECT_FALSE(f.window.TimerRunning(kCountdownTimerId));
   EXPECT_EQ(ExposureLed(), led);
   EXPECT_EQ(Text(), "12.5");
@@ -401,7 +399,7 @@ struct EnterCase {
   const char* typed;
   const char* shown;
   bool set_enabled;
-  std::uint8_t state;
+  EditState state;
 };
 
 constexpr EnterCase kEnterCases[] = {
@@ -419,7 +417,7 @@ TEST_F(ShutterExposureTest, EnterChecksTheRangeAndColoursTheBox) {
 
     EXPECT_EQ(Text(), c.shown) << '"' << c.typed << '"';
     EXPECT_EQ(f.window.IsEnabled(IDC_EXPOSURE_SET), c.set_enabled) << '"' << c.typed << '"';
-    EXPECT_EQ(f.dlg.m_nEditState, c.state) << '"' << c.typed << '"';
+    EXPECT_EQ(EditStateNow(), c.state) << '"' << c.typed << '"';
     EXPECT_EQ(Colours(IDC_EXPOSURE_EDIT), StateColours(c.state));
     EXPECT_GT(f.window.Redraws(IDC_EXPOSURE_EDIT), redraws) << "repainted at once";
   }
@@ -431,7 +429,7 @@ TEST_F(ShutterExposureTest, EnterDuringATimedExposureDoesNothing) {
   Type("0.1");
   PressEnter();
   EXPECT_EQ(Text(), "0.1");
-  EXPECT_EQ(f.dlg.m_nEditState, kEditNormal);
+  EXPECT_EQ(EditStateNow(), kEditNormal);
 }
 
 TEST_F(ShutterExposureTest, StepClicksDuringATimedExposureAreDropped) {
@@ -445,15 +443,24 @@ TEST_F(ShutterExposureTest, StepClicksDuringATimedExposureAreDropped) {
 }
 
 TEST_F(ShutterExposureTest, ColoursOnlyTheExposureEditInItsThreeStates) {
-  const std::pair<Rgb, Rgb> states[] = {
-      {kRgbWhite, kRgbBlack}, {kRgbYellow, kRgbBlack}, {kRgbRed, kRgbWhite}};
-  for (std::uint8_t state = 0; state < 3; ++state) {
-    f.dlg.m_nEditState = state;
-    EXPECT_EQ(Colours(IDC_EXPOSURE_EDIT), states[state]);
+  struct Case {
+    const char* typed;  // nullptr: the box as the unit's time left it
+    bool enter;
+    EditState state;
+    std::pair<Rgb, Rgb> colours;
+  };
+  const Case cases[] = {
+      {nullptr, false, kEditNormal, {kRgbWhite, kRgbBlack}},
+      {"5", false, kEditEdited, {kRgbYellow, kRgbBlack}},
+      {"0.1", true, kEditInvalid, {kRgbRed, kRgbWhite}},
+  };
+  for (const Case& c : cases) {
+    if (c.typed != nullptr) Type(c.typed);
+    if (c.enter) PressEnter();
+    ASSERT_EQ(EditStateNow(), c.state);
+    EXPECT_EQ(Colours(IDC_EXPOSURE_EDIT), c.colours) << static_cast<int>(c.state);
     EXPECT_EQ(Colours(IDC_VERSION_EDIT), std::nullopt);
   }
-  f.dlg.m_nEditState = 3;
-  EXPECT_EQ(Colours(IDC_EXPOSURE_EDIT), std::nullopt);
 }
 
 struct SendCase {
@@ -473,7 +480,7 @@ constexpr SendCase kSendCases[] = {
 TEST_F(ShutterExposureTest, SetUpAndDownSendOnlyTimesInRange) {
   for (const SendCase& c : kSendCases) {
     SCOPED_TRACE(std::string(c.typed) + " button " + std::to_string(c.button));
-    const std::string before = f.dlg.m_strExposure;
+    const std::string before = f.dlg.View().stored_exposure;
     const int boxes = f.BoxCount();
     f.ClearCommands();
     Type(c.typed);
@@ -490,10 +497,10 @@ TEST_F(ShutterExposureTest, SetUpAndDownSendOnlyTimesInRange) {
       ExpectBox("Value is not allowed", set ? "Warning" : "Error",
                 set ? MsgIcon::kWarning : MsgIcon::kError);
     }
-    EXPECT_EQ(f.dlg.m_strExposure, Text());
+    EXPECT_EQ(f.dlg.View().stored_exposure, Text());
     if (c.button == IDC_EXPOSURE_SET) {
       // Sent, refused or rejected, the entry is settled.
-      EXPECT_EQ(f.dlg.m_nEditState, kEditNormal);
+      EXPECT_EQ(EditStateNow(), kEditNormal);
       EXPECT_FALSE(f.window.IsEnabled(IDC_EXPOSURE_SET));
     }
     EXPECT_TRUE(f.window.IsEnabled(IDC_EXPOSURE_UP));
@@ -512,17 +519,27 @@ TEST_F(ShutterExposureTest, UpFromTheRangeHintStepsFromItsFirstNumber) {
   EXPECT_EQ(Text(), "1.2");
 }
 
-TEST_F(ShutterExposureTest, CountdownStartsFromItsOwnReadingOfTheText) {
-  // 0.29 is sent as 2 tenths but counts down 3: the fourth tick is the first past 300 ms.
-  f.dlg.m_strExposure = "0.29";
+TEST_F(ShutterExposureTest, CountdownStartsFromTheStoredTime) {
+  Type("0.3");
+  Press(IDC_EXPOSURE_SET);
+  ASSERT_EQ(f.dlg.View().stored_exposure, "0.3");
   StartTimedExposure();
+  // Three tenths: the fourth tick is the first past 300 ms.
   EXPECT_EQ(TicksUntilEnd(), 4);
 }
 
-TEST_F(ShutterExposureTest, CountdownFromATextWithoutANumberEndsAtTheFirstTick) {
-  f.dlg.m_strExposure.clear();  // the unit never reported a time
-  StartTimedExposure();
-  EXPECT_EQ(TicksUntilEnd(), 1);
+TEST(ShutterExposure, CountdownWithoutAStoredTimeEndsAtTheFirstTick) {
+  PanelFixture f;
+  f.unit.SetAnswer("cc", "0");  // the unit never reports a time the panel takes
+  ASSERT_TRUE(f.Connect());
+  ASSERT_TRUE(f.LampReady());
+  ASSERT_EQ(f.dlg.View().stored_exposure, "");
+  ASSERT_TRUE(f.StartTimedExposure());
+
+  f.clock.Advance(kCountdownTimerMs);
+  f.window.DeliverTick(kCountdownTimerId);
+
+  EXPECT_FALSE(f.dlg.View().exposure_active);
 }
 
 struct QueryCase {
@@ -534,13 +551,18 @@ constexpr QueryCase kQueryCases[] = {
     {"2", "0.2"}, {"9999", "999.9"}, {"0", nullptr}, {"1", nullptr}, {"12345", nullptr},
 };
 
+// The query runs from the hidden Get button, which only the program presses.
 TEST_F(ShutterExposureTest, QueryShowsOnlyTimesInRange) {
   for (const QueryCase& c : kQueryCases) {
     f.unit.SetAnswer("cc", c.reply);
     const std::string before = Text();
-    EXPECT_EQ(f.dlg.QueryExposure(), 1) << c.reply;
+    f.ClearCommands();
+    f.window.PostClickMessage(IDC_EXPOSURE_GET);
+    f.window.Settle();
+    EXPECT_EQ(f.Commands(), std::vector<std::string>{"cc"}) << c.reply;
+    EXPECT_TRUE(f.dlg.View().connected) << c.reply;
     EXPECT_EQ(Text(), c.shown != nullptr ? c.shown : before) << c.reply;
-    EXPECT_EQ(f.dlg.m_strExposure, Text()) << c.reply;
+    EXPECT_EQ(f.dlg.View().stored_exposure, Text()) << c.reply;
     EXPECT_TRUE(f.window.IsEnabled(IDC_EXPOSURE_DOWN)) << c.reply;
   }
 }

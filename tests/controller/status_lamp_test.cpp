@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <ostream>
 #include <set>
 #include <string>
 #include <vector>
@@ -118,7 +119,7 @@ TEST_P(UnusableStatusTest, ChangesNothingAndKeepsTheSession) {
   EXPECT_EQ(LookOf(panel.window), before);
   EXPECT_EQ(panel.window.Redraws(IDC_LED_LOCK_ON), redraws_before);
   EXPECT_EQ(BoxesOf(panel.window), c.boxes);
-  EXPECT_EQ(panel.dlg.m_bConnected, 1);
+  EXPECT_TRUE(panel.dlg.View().connected);
 }
 
 INSTANTIATE_TEST_SUITE_P(StatusLamp, UnusableStatusTest,
@@ -130,18 +131,57 @@ INSTANTIATE_TEST_SUITE_P(StatusLamp, UnusableStatusTest,
                            return info.param.name;
                          });
 
+// Where the lamp stands when a status reply comes, reached through the unit and the operator.
+struct LampScene {
+  const char* name;
+  void (*reach)(PanelFixture&);
+};
+
+// The lamp off, as the session's first reply found it.
+const LampScene kLampOff{"LampOff", [](PanelFixture& p) { ASSERT_TRUE(p.Connect()); }};
+// The lamp switched on at the unit before Connect and still warming up: the session's first
+// replies leave the lamp buttons as the disconnected panel had them.
+const LampScene kWarmingAtConnect{"WarmingAtConnect", [](PanelFixture& p) {
+                                    p.unit.SetWarmupMs(60'000);
+                                    p.unit.Answer("bb", p.clock.NowMs());
+                                    ASSERT_TRUE(p.Connect());
+                                  }};
+// The lamp already ready when the session started.
+const LampScene kReadyAtConnect{"ReadyAtConnect", [](PanelFixture& p) {
+                                  p.unit.SetWarmupMs(0);
+                                  p.unit.Answer("bb", p.clock.NowMs());
+                                  ASSERT_TRUE(p.Connect());
+                                }};
+// The lamp switched on from the panel and warmed up.
+const LampScene kReadyInSession{"ReadyInSession",
+                                [](PanelFixture& p) { ASSERT_TRUE(p.ConnectWithLampReady()); }};
+
+struct LampPanel {
+  bool on;   // Turn Lamp ON enabled
+  bool off;  // Turn Lamp OFF enabled
+  bool ready;
+  bool refresh_pending;
+  friend bool operator==(const LampPanel&, const LampPanel&) = default;
+};
+
+void PrintTo(const LampPanel& p, std::ostream* os) {
+  *os << "{on " << p.on << ", off " << p.off << ", ready " << p.ready << ", refresh "
+      << p.refresh_pending << "}";
+}
+
+LampPanel LampPanelOf(PanelFixture& panel) {
+  const ControllerView view = panel.dlg.View();
+  return {panel.window.IsEnabled(IDC_LAMP_ON), panel.window.IsEnabled(IDC_LAMP_OFF),
+          view.lamp_ready, view.lamp_refresh_pending};
+}
+
 // Rule for the lamp buttons: the first row whose condition holds applies.
 struct LampButtonsCase {
   std::string name;
+  LampScene scene;
   int status;
-  bool ready_before;
-  bool refresh_before;
-  bool on_before;
-  bool off_before;
-  bool on_after;
-  bool off_after;
-  bool ready_after;
-  bool refresh_after;
+  LampPanel before;
+  LampPanel after;
 };
 
 class LampButtonsTest : public ::testing::TestWithParam<LampButtonsCase> {};
@@ -149,41 +189,56 @@ class LampButtonsTest : public ::testing::TestWithParam<LampButtonsCase> {};
 TEST_P(LampButtonsTest, FollowTheStatus) {
   const LampButtonsCase& c = GetParam();
   PanelFixture panel;
-  ASSERT_TRUE(panel.Connect());
-  panel.dlg.m_bLampReady = c.ready_before;
-  panel.dlg.m_bLampRefreshPending = c.refresh_before;
-  panel.window.EnableControl(IDC_LAMP_ON, c.on_before);
-  panel.window.EnableControl(IDC_LAMP_OFF, c.off_before);
+  ASSERT_NO_FATAL_FAILURE(c.scene.reach(panel));
+  ASSERT_EQ(LampPanelOf(panel), c.before) << c.scene.name;
 
   PollWith(panel, std::to_string(c.status));
 
-  EXPECT_EQ(panel.window.IsEnabled(IDC_LAMP_ON), c.on_after);
-  EXPECT_EQ(panel.window.IsEnabled(IDC_LAMP_OFF), c.off_after);
-  EXPECT_EQ(panel.dlg.m_bLampReady, c.ready_after);
-  EXPECT_EQ(panel.dlg.m_bLampRefreshPending, c.refresh_after);
+  EXPECT_EQ(LampPanelOf(panel), c.after);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     StatusLamp, LampButtonsTest,
     ::testing::Values(
-        // name, status, ready, refresh, on, off -> on, off, ready, refresh
-        LampButtonsCase{"ReadyWinsOverFault", 63, false, true, true, false, false, true, true,
-                        true},
-        LampButtonsCase{"FaultDisablesBoth", 8 | 2, true, false, true, true, false, false, false,
-                        false},
-        LampButtonsCase{"WarmingUpLeavesThemAlone", 2, true, true, true, false, true, false, true,
-                        true},
-        LampButtonsCase{"OffAfterReady", 0, true, false, false, true, true, false, false, false},
-        LampButtonsCase{"OffAtSessionStart", 0, false, true, false, false, true, false, false,
-                        false}),
+        // name, where the lamp stands, status: {on, off, ready, refresh} before -> after
+        LampButtonsCase{"ReadyWinsOverFault",
+                        kLampOff,
+                        63,
+                        {true, false, false, false},
+                        {false, true, true, false}},
+        LampButtonsCase{"FaultDisablesBoth",
+                        kReadyInSession,
+                        8 | 2,
+                        {false, true, true, false},
+                        {false, false, false, false}},
+        LampButtonsCase{"FaultDisablesTurnLampOn",
+                        kLampOff,
+                        8,
+                        {true, false, false, false},
+                        {false, false, false, false}},
+        LampButtonsCase{"WarmingUpLeavesThemAlone",
+                        kReadyAtConnect,
+                        2,
+                        {false, true, true, true},
+                        {false, true, true, true}},
+        LampButtonsCase{"OffAfterReady",
+                        kReadyInSession,
+                        0,
+                        {false, true, true, false},
+                        {true, false, false, false}},
+        LampButtonsCase{"OffAtSessionStart",
+                        kWarmingAtConnect,
+                        0,
+                        {false, false, false, true},
+                        {true, false, false, false}}),
     [](const ::testing::TestParamInfo<LampButtonsCase>& info) { return info.param.name; });
 
 // Rule for the shutter buttons, with the lamp-ready flag as the lamp rule leaves it.
 struct ShutterButtonsCase {
   std::string name;
+  LampScene scene;
+  bool plain_open;  // the operator opened the shutter without the exposure timer
   int status;
-  bool ready_before;
-  bool session_buttons;  // Disconnect enabled
   bool open_before;
   bool close_before;
   bool open_after;
@@ -195,11 +250,14 @@ class ShutterButtonsTest : public ::testing::TestWithParam<ShutterButtonsCase> {
 TEST_P(ShutterButtonsTest, FollowTheStatus) {
   const ShutterButtonsCase& c = GetParam();
   PanelFixture panel;
-  ASSERT_TRUE(panel.Connect());
-  panel.dlg.m_bLampReady = c.ready_before;
-  panel.window.EnableControl(IDC_DISCONNECT, c.session_buttons);
-  panel.window.EnableControl(IDC_SHUTTER_OPEN, c.open_before);
-  panel.window.EnableControl(IDC_SHUTTER_CLOSE, c.close_before);
+  ASSERT_NO_FATAL_FAILURE(c.scene.reach(panel));
+  if (c.plain_open) {
+    panel.window.Click(IDC_EXPOSURE_TIMER);
+    panel.window.Click(IDC_SHUTTER_OPEN);
+    panel.window.Settle();
+  }
+  ASSERT_EQ(panel.window.IsEnabled(IDC_SHUTTER_OPEN), c.open_before);
+  ASSERT_EQ(panel.window.IsEnabled(IDC_SHUTTER_CLOSE), c.close_before);
 
   PollWith(panel, std::to_string(c.status));
 
@@ -210,13 +268,31 @@ TEST_P(ShutterButtonsTest, FollowTheStatus) {
 INSTANTIATE_TEST_SUITE_P(
     StatusLamp, ShutterButtonsTest,
     ::testing::Values(
-        // name, status, ready, Disconnect, open, close -> open, close
-        ShutterButtonsCase{"Open", 63, true, true, true, false, false, true},
-        ShutterButtonsCase{"ClosedAndReady", 16, false, true, false, true, true, false},
-        ShutterButtonsCase{"ClosedAndReadyWithoutSession", 16, false, false, false, true, false,
-                           true},
-        ShutterButtonsCase{"ClosedNotReady", 0, false, true, true, true, false, true}),
+        // name, where the lamp stands, plain open, status, open, close -> open, close
+        ShutterButtonsCase{"Open", kReadyInSession, false, 63, true, false, false, true},
+        // The reply's own Lamp Ready lets Open be enabled.
+        ShutterButtonsCase{"ClosedAndReady", kLampOff, false, 16, false, false, true, false},
+        ShutterButtonsCase{"ClosedByTheUnitAndReady", kReadyInSession, true, 16, false, true, true,
+                           false},
+        // The lamp-off row has just cleared the ready flag.
+        ShutterButtonsCase{"ClosedNotReady", kReadyInSession, false, 0, true, false, false, false},
+        ShutterButtonsCase{"ClosedNotReadyKeepsClose", kReadyInSession, true, 0, false, true, false,
+                           true}),
     [](const ::testing::TestParamInfo<ShutterButtonsCase>& info) { return info.param.name; });
+
+// No session shows its status with Disconnect disabled, so the window is set up by hand for
+// the one row of the rule that needs it: the buttons are left as they are.
+TEST(StatusLamp, ShutterButtonsStayWhileDisconnectIsDisabled) {
+  PanelFixture panel;
+  ASSERT_TRUE(panel.Connect());
+  panel.window.EnableControl(IDC_DISCONNECT, false);
+  panel.window.EnableControl(IDC_SHUTTER_CLOSE, true);
+
+  PollWith(panel, "16");
+
+  EXPECT_FALSE(panel.window.IsEnabled(IDC_SHUTTER_OPEN));
+  EXPECT_TRUE(panel.window.IsEnabled(IDC_SHUTTER_CLOSE));
+}
 
 // A reply with the lamp off, not ready and no fault gives Turn Lamp ON back after a fault had
 // taken both lamp buttons away; right after "bb" was accepted it does not, since the unit has
@@ -263,12 +339,10 @@ TEST(StatusLamp, TurnLampOnComesBackAfterAFaultButNotRightAfterLampOn) {
 // the new session waits for its own report of Lamp Ready before it offers Open.
 TEST(StatusLamp, ANewSessionDoesNotTakeTheLastSessionsReadyLamp) {
   PanelFixture panel;
-  panel.unit.SetWarmupMs(0);
-  ASSERT_TRUE(panel.Connect());
-  ASSERT_TRUE(panel.LampReady());
+  ASSERT_TRUE(panel.ConnectWithLampReady());
   panel.window.Click(IDC_DISCONNECT);
   panel.window.Settle();
-  ASSERT_EQ(panel.dlg.m_bConnected, 0);
+  ASSERT_FALSE(panel.dlg.View().connected);
   panel.unit.SetWarmupMs(60'000);
   panel.unit.Answer("ss", panel.clock.NowMs());
   panel.unit.Answer("bb", panel.clock.NowMs());
@@ -307,7 +381,7 @@ TEST(StatusLamp, AnUnansweredLampHoursQueryStillLetsTheButtonRulesRun) {
   EXPECT_EQ(panel.Commands(), sent);
   EXPECT_EQ(BoxesOf(panel.window), std::vector<BoxSeen>{kUnitLostBox});
   // The lamp-off row ran on the session's first reply before the loss was reported.
-  EXPECT_EQ(panel.dlg.m_bLampRefreshPending, 0);
+  EXPECT_FALSE(panel.dlg.View().lamp_refresh_pending);
 }
 
 struct ReadingCase {
@@ -389,9 +463,7 @@ TEST(StatusLamp, LampOffAsksAndOnYesReadsTheStatusAtOnce) {
     const bool yes = answer == MsgResult::kYes;
     SCOPED_TRACE(yes ? "Yes" : "No");
     PanelFixture panel;
-    panel.unit.SetWarmupMs(0);
-    ASSERT_TRUE(panel.Connect());
-    ASSERT_TRUE(panel.LampReady());
+    ASSERT_TRUE(panel.ConnectWithLampReady());
     panel.ClearCommands();
     panel.window.AnswerQuestions({answer});
 
@@ -414,16 +486,21 @@ TEST(StatusLamp, LampOffClickIsIgnoredWhileBusyOrExposing) {
   };
   const Case cases[] = {
       {"command pending", [](PanelFixture& p) { p.window.Click(IDC_LAMP_HOURS_GET); }, {"hh"}},
-      {"timed exposure", [](PanelFixture& p) { p.dlg.m_bExposureActive = 1; }, {}},
+      {"timed exposure",
+       [](PanelFixture& p) {
+         ASSERT_TRUE(p.StartTimedExposure());
+         // Open took the button away; the next reply with the lamp ready gives it back.
+         p.window.RunFor(kPollTimerMs);
+         ASSERT_TRUE(p.window.IsEnabled(IDC_LAMP_OFF));
+       },
+       {}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     PanelFixture panel;
-    panel.unit.SetWarmupMs(0);
-    ASSERT_TRUE(panel.Connect());
-    ASSERT_TRUE(panel.LampReady());
+    ASSERT_TRUE(panel.ConnectWithLampReady());
+    ASSERT_NO_FATAL_FAILURE(c.arrange(panel));
     panel.ClearCommands();
-    c.arrange(panel);
 
     panel.window.Click(IDC_LAMP_OFF);
     panel.window.Settle();
@@ -436,9 +513,7 @@ TEST(StatusLamp, LampOffClickIsIgnoredWhileBusyOrExposing) {
 
 TEST(StatusLamp, LampOffWhoseStatusGoesUnansweredLosesTheUnit) {
   PanelFixture panel;
-  panel.unit.SetWarmupMs(0);
-  ASSERT_TRUE(panel.Connect());
-  ASSERT_TRUE(panel.LampReady());
+  ASSERT_TRUE(panel.ConnectWithLampReady());
   panel.ClearCommands();
   panel.device.unanswered = {"uu"};
 
@@ -478,18 +553,14 @@ TEST(StatusLamp, ClearAlarmStaysDisabledAfterAPlainAcknowledgementUntilTheNextSt
 
 // A timed exposure counting down, started from the panel.
 void StartTimedExposure(PanelFixture& panel) {
-  panel.unit.SetWarmupMs(0);
-  ASSERT_TRUE(panel.Connect());
-  ASSERT_TRUE(panel.LampReady());
-  panel.window.Click(IDC_SHUTTER_OPEN);
-  panel.window.Settle();
-  ASSERT_EQ(panel.dlg.m_bCountdownTimerOn, 1);
+  ASSERT_TRUE(panel.ConnectWithLampReady());
+  ASSERT_TRUE(panel.StartTimedExposure());
 }
 
 TEST(StatusLamp, EachPollLetsTheCountdownTickWhileTheShutterIsOpen) {
   PanelFixture panel;
   ASSERT_NO_FATAL_FAILURE(StartTimedExposure(panel));
-  ASSERT_TRUE(panel.window.RunUntil([&] { return panel.dlg.m_nPendingCommand == PC_QUERY_STATUS; },
+  ASSERT_TRUE(panel.window.RunUntil([&] { return panel.dlg.View().pending == PC_QUERY_STATUS; },
                                     kPollTimerMs * 2));
   const std::string before = panel.window.GetText(IDC_EXPOSURE_EDIT);
 
@@ -507,7 +578,7 @@ TEST(StatusLamp, TheShutterReportedClosedEndsARunningCountdownAtItsNextTick) {
 
   ASSERT_TRUE(panel.window.RunUntil([&] { return !panel.Commands().empty(); }, kPollTimerMs * 2));
 
-  EXPECT_EQ(panel.dlg.m_bExposureActive, 0);
+  EXPECT_FALSE(panel.dlg.View().exposure_active);
   EXPECT_FALSE(panel.window.TimerRunning(kCountdownTimerId));
   EXPECT_TRUE(panel.window.IsEnabled(IDC_SHUTTER_OPEN));
   EXPECT_FALSE(panel.window.IsEnabled(IDC_SHUTTER_CLOSE));
@@ -526,7 +597,7 @@ TEST(StatusLamp, TheShutterReportedClosedLeavesAStandingCountdownAlone) {
 
   panel.window.RunFor(4 * kPollTimerMs);
 
-  EXPECT_EQ(panel.dlg.m_bExposureActive, 1);
+  EXPECT_TRUE(panel.dlg.View().exposure_active);
 }
 
 }  // namespace

@@ -39,6 +39,17 @@ void HeadlessWindow::PressKey(int key) { Post({.kind = Kind::kKey, .id = key}); 
 void HeadlessWindow::PressEscape() { Post({.kind = Kind::kEscape}); }
 void HeadlessWindow::CloseBox() { Post({.kind = Kind::kCancel}); }
 void HeadlessWindow::MenuExit() { Post({.kind = Kind::kMenu, .id = ID_MENU_EXIT}); }
+void HeadlessWindow::PostClickMessage(int control) {
+  Post({.kind = Kind::kClickMessage, .id = control});
+}
+
+void HeadlessWindow::DeliverTick(int timer_id) {
+  const auto timer = timers_.find(timer_id);
+  if (timer == timers_.end()) return;
+  timer->second.next_due_ms = clock_.NowMs() + timer->second.period_ms;
+  Dispatch({.kind = Kind::kTimer, .id = timer_id});
+  idle_due_ = true;
+}
 
 void HeadlessWindow::Later(std::int64_t delay_ms, std::function<void()> script) {
   scripts_.emplace(clock_.NowMs() + delay_ms, std::move(script));
@@ -118,6 +129,9 @@ void HeadlessWindow::Dispatch(const Message& message) {
     case Kind::kClick:
       if (!Usable(message.id)) return;
       if (message.id == IDC_EXPOSURE_TIMER) control(message.id).checked = !IsChecked(message.id);
+      events_->OnClicked(message.id);
+      return;
+    case Kind::kClickMessage:
       events_->OnClicked(message.id);
       return;
     case Kind::kSelectRow:

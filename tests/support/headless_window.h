@@ -63,6 +63,17 @@ class HeadlessWindow final : public Window {
   void PressEscape();
   void CloseBox();
   void MenuExit();
+  // ---- Messages no operator can produce, delivered as the framework would
+  // The click notification of `control` as a message, also for a hidden control that the
+  // operator cannot press.
+  void PostClickMessage(int control);
+  // A tick of a running timer now, handled at once; the timer's next tick comes a full period
+  // later, and the loop's idle call follows when a driver runs it. A stopped timer does not
+  // tick.
+  void DeliverTick(int timer_id);
+  // The colours the dialog asks for when it draws `control`.
+  std::optional<ControlColours> ColoursOf(int control) { return events_->OnCtlColor(control); }
+
   // Runs `script` (scripted input, such as a click) once `delay_ms` of virtual time have
   // passed, also when that moment falls inside a handler that holds the thread: the input
   // then waits in the queue, as a click made while the panel is busy does.
@@ -144,6 +155,7 @@ class HeadlessWindow final : public Window {
 
   enum class Kind {
     kClick,
+    kClickMessage,
     kSelectRow,
     kDropDown,
     kType,

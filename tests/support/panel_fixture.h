@@ -15,15 +15,16 @@ namespace orvane::test {
 
 // The whole panel without hardware or screen: the dialog's controller on the headless window,
 // talking through a fake port to the simulated unit, all on one virtual clock. Construction
-// runs the dialog's initialisation, so the panel starts disconnected with kPortPath listed and
-// selected. Set line faults (line.Faults()), model conditions and fixed replies (unit.Set...,
+// runs the dialog's initialisation, so the panel starts disconnected with the ports found
+// listed and the first one selected; by default that is kPortPath, the simulated unit. Set
+// line faults (line.Faults()), model conditions and fixed replies (unit.Set...,
 // unit.Refuse), device faults (device.fail_..., device.unanswered for a unit that hangs at one
 // command) before the step that should meet them; script the operator on `window` and run its
 // loop (Settle, RunFor, RunUntil).
 struct PanelFixture {
   static constexpr const char* kPortPath = "/dev/ttyFAKE0";
 
-  PanelFixture();
+  explicit PanelFixture(std::vector<PortInfo> found = {{kPortPath, "simulated unit"}});
   PanelFixture(const PanelFixture&) = delete;
   PanelFixture& operator=(const PanelFixture&) = delete;
 
@@ -32,6 +33,11 @@ struct PanelFixture {
   bool Connect();
   // Lets the lamp warm up fully: switched on, then polled until the panel shows it ready.
   bool LampReady();
+  // Connects to a unit whose lamp needs no warm-up, and switches the lamp on.
+  bool ConnectWithLampReady();
+  // With the lamp ready, the operator clicks Open with the exposure timer checked. True when
+  // the unit accepted and the countdown runs.
+  bool StartTimedExposure();
 
   // Every command line the unit has received, in order.
   const std::vector<std::string>& Commands() const { return line.Commands(); }
@@ -46,7 +52,7 @@ struct PanelFixture {
   FakeSerialDevice device{clock, line};
   HeadlessWindow window{clock};
   // What the port scan finds; change it before a new scan.
-  std::vector<PortInfo> ports{{kPortPath, "simulated unit"}};
+  std::vector<PortInfo> ports;
   COrvaneGUIV2Dlg dlg{window, device, clock, [this] { return ports; }};
 };
 

@@ -1,0 +1,20 @@
+#include "controller/dialog_timer.h"
+
+namespace orvane {
+
+void DialogTimer::Start() {
+  if (!running_) Restart();
+}
+
+void DialogTimer::Restart() {
+  window_.StartTimer(timer_id_, period_ms_);
+  running_ = true;
+}
+
+void DialogTimer::Stop() {
+  if (!running_) return;
+  window_.StopTimer(timer_id_);
+  running_ = false;
+}
+
+}  // namespace orvane
