@@ -15,14 +15,18 @@ constexpr int kNoSelection = -1;
 
 class IntensityTest : public ::testing::Test {
  protected:
-  // A session with the unit at `level`.
-  void ConnectAt(int level) {
+  // A session with the unit at `level`. Unless the panel `reads_level`, the unit's answer to
+  // its first query is no level of the list, so the list is left without a selection.
+  void ConnectAt(int level, bool reads_level = true) {
     // Appended rather than "i" + ...: g++ 12 at -O3 takes the prepend for an overlapping copy.
     std::string set_level = "i";
     set_level += std::to_string(level);
     f.unit.Answer(set_level, f.clock.NowMs());
+    if (!reads_level) f.unit.SetAnswer("ii", "9");
     ASSERT_TRUE(f.Connect());
-    ASSERT_EQ(f.dlg.View().intensity_index, level);
+    f.unit.ClearAnswer("ii");
+    ASSERT_EQ(Selection(), reads_level ? level : kNoSelection);
+    ASSERT_EQ(f.dlg.View().intensity_index, reads_level ? level : 0);
     f.ClearCommands();
   }
   int Selection() { return f.window.ComboGetCurSel(IDC_INTENSITY_LIST); }
@@ -91,7 +95,7 @@ INSTANTIATE_TEST_SUITE_P(Replies, IntensityQueryTest, ::testing::ValuesIn(kQuery
 struct StepCase {
   const char* name;
   int level;
-  bool clear_selection;
+  bool reads_level;  // false: the list is left without a selection
   int button;
   const char* command;
   int level_after;
@@ -101,18 +105,17 @@ void PrintTo(const StepCase& c, std::ostream* os) { *os << c.name; }
 
 // The step is not refused at either end of the list, and no selection steps up to 0%.
 constexpr StepCase kStepCases[] = {
-    {"UpAtTheTop", 4, false, IDC_INTENSITY_UP, "i4", 4},
-    {"DownAtTheBottom", 0, false, IDC_INTENSITY_DOWN, "i0", 0},
-    {"UpWithoutSelection", 3, true, IDC_INTENSITY_UP, "i0", 0},
-    {"Down", 3, false, IDC_INTENSITY_DOWN, "i2", 2},
+    {"UpAtTheTop", 4, true, IDC_INTENSITY_UP, "i4", 4},
+    {"DownAtTheBottom", 0, true, IDC_INTENSITY_DOWN, "i0", 0},
+    {"UpWithoutSelection", 3, false, IDC_INTENSITY_UP, "i0", 0},
+    {"Down", 3, true, IDC_INTENSITY_DOWN, "i2", 2},
 };
 
 class IntensityStepTest : public IntensityTest, public ::testing::WithParamInterface<StepCase> {};
 
 TEST_P(IntensityStepTest, SendsTheStepThenReadsTheLevelBack) {
   const StepCase& c = GetParam();
-  ConnectAt(c.level);
-  if (c.clear_selection) f.window.ComboSetCurSel(IDC_INTENSITY_LIST, kNoSelection);
+  ConnectAt(c.level, c.reads_level);
 
   Press(c.button);
 
@@ -162,19 +165,21 @@ TEST_P(IntensityDataReplyTest, GivesTheButtonBackWithoutReadingTheLevel) {
 INSTANTIATE_TEST_SUITE_P(Buttons, IntensityDataReplyTest, ::testing::ValuesIn(kDataReplyCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// The list shows the level the panel knows again, which is 0% while none has been read.
 TEST_F(IntensityTest, DownWithoutSelectionIsRefusedAndQueuesNothing) {
-  ConnectAt(3);
-  f.window.ComboSetCurSel(IDC_INTENSITY_LIST, kNoSelection);
+  ConnectAt(3, false);
 
   f.window.Click(IDC_INTENSITY_DOWN);
   f.window.Settle();
 
   ExpectBox("Value is not allowed", "Error", MsgIcon::kError);
   EXPECT_TRUE(f.Commands().empty());
-  EXPECT_EQ(Selection(), 3);
+  EXPECT_EQ(Selection(), 0);
   EXPECT_TRUE(f.window.IsEnabled(IDC_INTENSITY_DOWN));
 }
 
+// Set is enabled only by picking a row, so no operator can send without one; the pick of no
+// row comes from the window here.
 TEST_F(IntensityTest, SetWithoutSelectionIsRefusedAndSendsNothing) {
   ConnectAt(3);
   Pick(kNoSelection);

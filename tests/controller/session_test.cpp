@@ -113,8 +113,11 @@ INSTANTIATE_TEST_SUITE_P(
                        {kCannotOpen},
                        {},
                        false},
-        ConnectFailure{"NothingSelected",
-                       [](PanelFixture& p) { p.window.ComboSetCurSel(IDC_PORT_LIST, -1); },
+        ConnectFailure{"BoxCleared",
+                       [](PanelFixture& p) {
+                         p.window.TypeText(IDC_PORT_LIST, "");
+                         p.window.Settle();
+                       },
                        {kCannotOpen},
                        {},
                        false},
