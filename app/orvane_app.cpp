@@ -5,6 +5,7 @@
 #include <string>
 
 #include "app/panel_session.h"
+#include "link/exit_code.h"
 #include "ui/qt/artwork.h"
 
 namespace orvane {
@@ -24,10 +25,10 @@ int COrvaneGUIV2App::InitInstance() {
   const std::unique_ptr<PanelSession> session = PanelSession::Create(options_, error);
   if (!session) {
     std::fprintf(stderr, "OrvaneGUIV2: cannot start the simulated unit: %s\n", error.c_str());
-    return 1;
+    return kExitSimulatedUnitFailed;
   }
   session->Dialog().exec();
-  return 0;
+  return kExitOk;
 }
 
 }  // namespace orvane

@@ -1,5 +1,7 @@
 #include "app/panel_options.h"
 
+#include "link/command_line.h"
+
 namespace orvane {
 
 const std::string_view kPanelUsage = R"(Usage: OrvaneGUIV2 [--simulate] [--port DEVICE]...
@@ -16,43 +18,26 @@ Options:
   --version                     the program's version
 
 Display options of the toolkit come from the environment (QT_QPA_PLATFORM and others).
+
+Exit status:
+  0   the panel was closed
+  1   --simulate: the simulated unit could not be started
+  64  the command line is wrong
 )";
-
-namespace {
-
-constexpr std::string_view kPortOption = "--port";
-constexpr std::string_view kPortOptionWithValue = "--port=";
-
-}  // namespace
 
 ParsedPanelArgs ParsePanelArgs(std::span<const std::string> args) {
   ParsedPanelArgs parsed;
   PanelOptions& options = parsed.options;
-  for (std::size_t i = 0; i < args.size(); ++i) {
-    const std::string_view arg = args[i];
-    if (arg == "--simulate") {
-      options.simulate = true;
-    } else if (arg == "-h" || arg == "--help") {
-      options.help = true;
-    } else if (arg == "--version") {
-      options.version = true;
-    } else if (arg == kPortOption) {
-      if (i + 1 == args.size()) {
-        parsed.error = "--port needs a device path";
-        return parsed;
-      }
-      options.ports.push_back(args[++i]);
-    } else if (arg.starts_with(kPortOptionWithValue)) {
-      if (arg.size() == kPortOptionWithValue.size()) {
-        parsed.error = "--port needs a device path";
-        return parsed;
-      }
-      options.ports.emplace_back(arg.substr(kPortOptionWithValue.size()));
-    } else {
-      parsed.error = "unknown argument: " + std::string(arg);
-      return parsed;
-    }
-  }
+  CLI::App app;
+  app.set_help_flag();  // the help is kPanelUsage, not CLI11's
+  app.add_flag("-h,--help", options.help);
+  app.add_flag("--version", options.version);
+  app.add_flag("--simulate", options.simulate);
+  app.add_option("--port", options.ports)
+      ->type_name("DEVICE")
+      ->check(PathValue("device"))
+      ->allow_extra_args(false);  // one device each time
+  parsed.error = ParseCommandLine(app, args);
   return parsed;
 }
 

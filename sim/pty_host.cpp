@@ -56,13 +56,14 @@ class HostLoop {
       if (::poll(watched, std::size(watched), PollTimeoutMs(clock_.NowMs())) < 0) {
         if (errno == EINTR) continue;
         Complain(std::string("poll: ") + std::strerror(errno));
-        return kExitFailure;
+        return kExitSimulatedUnitFailed;
       }
       if (watched[1].revents != 0) return kExitOk;
       Verdict verdict = Verdict::kGoOn;
       if (watched[0].revents != 0) verdict = ReadPanel(watched[0].revents);
       if (verdict == Verdict::kGoOn && watched[2].revents != 0) verdict = ReadControlInput();
-      if (verdict != Verdict::kGoOn) return verdict == Verdict::kStop ? kExitOk : kExitFailure;
+      if (verdict != Verdict::kGoOn)
+        return verdict == Verdict::kStop ? kExitOk : kExitSimulatedUnitFailed;
     }
   }
 
@@ -192,20 +193,20 @@ int RunPtyHost(UnitModel& model, UnitLine& line, const HostOptions& options) {
   StopSignals signals;
   if (!signals.Valid()) {
     Complain(std::string("cannot watch for signals: ") + std::strerror(errno));
-    return kExitFailure;
+    return kExitSimulatedUnitFailed;
   }
   std::string error;
   std::optional<PseudoTerminal> pty = PseudoTerminal::Open(error);
   if (!pty) {
     Complain(error);
-    return kExitFailure;
+    return kExitSimulatedUnitFailed;
   }
   const std::optional<DeviceLink> link =
       options.link_path.empty() ? std::nullopt
                                 : DeviceLink::Create(options.link_path, pty->DevicePath(), error);
   if (!options.link_path.empty() && !link) {
     Complain(error);
-    return kExitFailure;
+    return kExitSimulatedUnitFailed;
   }
   std::printf("%s\n", pty->DevicePath().c_str());
   std::fflush(stdout);

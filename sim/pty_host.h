@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "link/exit_code.h"
 #include "sim/unit_line.h"
 #include "sim/unit_model.h"
 
@@ -16,11 +17,6 @@ struct HostOptions {
   // is never read, which suits a host started in the background.
   bool read_stdin = true;
 };
-
-// Exit codes of the host, after those of sysexits.h where one fits.
-inline constexpr int kExitOk = 0;
-inline constexpr int kExitFailure = 1;
-inline constexpr int kExitUsage = 64;
 
 // Puts the unit on a new pseudo-terminal and serves it on real monotonic time until SIGINT,
 // SIGTERM or SIGHUP, the control line "quit" or "hangup", or the end of standard input. The

@@ -1,8 +1,8 @@
 #include "sim/unitsim_options.h"
 
-#include <algorithm>
 #include <vector>
 
+#include "link/command_line.h"
 #include "sim/unit_settings.h"
 
 namespace orvane {
@@ -29,6 +29,7 @@ Options:
                       0 sends each reply at once)
   --help              show this text
   --version           show the program's version
+A value may also follow its option after an equals sign: --delay=40, --link=/tmp/orvane.
 
 Lines on standard input while it runs:
   silent on|off, delay MS, split MS, line-feeds on|off, noise on|off,
@@ -51,62 +52,52 @@ struct SettingFlag {
   std::string_view flag;
   std::string_view setting;
   std::string_view fixed_argument;
-  std::size_t argument_count;
+  int argument_count;
+  std::string_view argument_names;  // as --help shows them
 };
 
 constexpr SettingFlag kSettingFlags[] = {
-    {"--silent", "silent", "on", 0},     {"--delay", "delay", "", 1},
-    {"--split", "split", "", 1},         {"--line-feeds", "line-feeds", "on", 0},
-    {"--noise", "noise", "on", 0},       {"--refuse", "refuse", "", 1},
-    {"--answer", "answer", "", 2},       {"--alarm", "alarm", "on", 0},
-    {"--fault", "fault", "on", 0},       {"--warmup", "warmup", "", 1},
-    {"--byte-time", "byte-time", "", 1},
+    {"--silent", "silent", "on", 0, ""},       {"--delay", "delay", "", 1, "MS"},
+    {"--split", "split", "", 1, "MS"},         {"--line-feeds", "line-feeds", "on", 0, ""},
+    {"--noise", "noise", "on", 0, ""},         {"--refuse", "refuse", "", 1, "CMD"},
+    {"--answer", "answer", "", 2, "CMD TEXT"}, {"--alarm", "alarm", "on", 0, ""},
+    {"--fault", "fault", "on", 0, ""},         {"--warmup", "warmup", "", 1, "MS"},
+    {"--byte-time", "byte-time", "", 1, "MS"},
 };
-
-std::string Joined(std::span<const std::string> words) {
-  std::string text;
-  for (const auto& word : words) text += (text.empty() ? "" : " ") + word;
-  return text;
-}
 
 }  // namespace
 
 UnitsimStart ParseUnitsimArgs(std::span<const std::string> args, UnitModel& model,
                               LineFaults& faults) {
   UnitsimStart start;
-  const auto fail = [&start](std::string message) {
-    start.error = std::move(message);
-    return start;
-  };
-  for (std::size_t i = 0; i < args.size(); ++i) {
-    const std::string& arg = args[i];
-    const std::size_t left = args.size() - i - 1;
-    if (arg == "--help" || arg == "-h") {
-      start.help = true;
-    } else if (arg == "--version") {
-      start.version = true;
-    } else if (arg == "--log") {
-      start.host.log = true;
-    } else if (arg == "--no-stdin") {
-      start.host.read_stdin = false;
-    } else if (arg == "--link") {
-      if (left < 1 || args[i + 1].empty()) return fail("--link needs a path");
-      start.host.link_path = args[++i];
-    } else if (const auto* flag = std::ranges::find(kSettingFlags, arg, &SettingFlag::flag);
-               flag != std::ranges::end(kSettingFlags)) {
-      if (left < flag->argument_count) return fail(arg + " needs more arguments");
-      std::vector<std::string> words{std::string(flag->setting)};
-      if (!flag->fixed_argument.empty()) words.emplace_back(flag->fixed_argument);
-      const auto flag_args = args.subspan(i + 1, flag->argument_count);
-      words.insert(words.end(), flag_args.begin(), flag_args.end());
-      i += flag->argument_count;
-      if (ApplySetting(words, model, faults) != SettingResult::kApplied) {
-        return fail("bad value: " + arg + " " + Joined(flag_args));
-      }
+  bool no_stdin = false;
+  CLI::App app;
+  app.set_help_flag();  // the help is kUnitsimUsage, not CLI11's
+  app.add_flag("-h,--help", start.help);
+  app.add_flag("--version", start.version);
+  app.add_flag("--log", start.host.log);
+  app.add_flag("--no-stdin", no_stdin);
+  app.add_option("--link", start.host.link_path)->type_name("PATH")->check(PathValue("path"));
+  for (const SettingFlag& flag : kSettingFlags) {
+    const auto apply = [&model, &faults, flag](const std::vector<std::string>& arguments) {
+      std::vector<std::string> words{std::string(flag.setting)};
+      if (!flag.fixed_argument.empty()) words.emplace_back(flag.fixed_argument);
+      words.insert(words.end(), arguments.begin(), arguments.end());
+      return ApplySetting(words, model, faults) == SettingResult::kApplied;
+    };
+    const std::string name(flag.flag);
+    // Each is applied as soon as it is read, so that they take effect in the order given.
+    if (flag.argument_count == 0) {
+      app.add_flag_callback(name, [apply] { apply({}); })->trigger_on_parse();
     } else {
-      return fail("unknown option: " + arg);
+      app.add_option(name, apply)
+          ->type_size(flag.argument_count)
+          ->type_name(std::string(flag.argument_names))
+          ->trigger_on_parse();
     }
   }
+  start.error = ParseCommandLine(app, args);
+  start.host.read_stdin = !no_stdin;
   return start;
 }
 

@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "link/command_exchange.h"
+#include "link/command_line.h"
 
 namespace orvane {
 
@@ -47,9 +48,6 @@ Examples:
 
 namespace {
 
-constexpr std::string_view kPortOption = "--port";
-constexpr std::string_view kPortOptionWithValue = "--port=";
-
 struct ActionName {
   std::string_view name;
   CtlAction action;
@@ -60,9 +58,6 @@ constexpr ActionName kActions[] = {
     {"send", CtlAction::kSend},
     {"status", CtlAction::kStatus},
 };
-
-bool IsHelp(std::string_view arg) { return arg == "--help" || arg == "-h"; }
-bool IsVersion(std::string_view arg) { return arg == "--version"; }
 
 std::string CheckCommand(const std::string& command) {
   if (command.empty()) return "an empty command sends nothing but a carriage return";
@@ -103,45 +98,34 @@ std::string CheckForAction(const CtlOptions& options, bool port_given, std::size
 
 ParsedCtlArgs ParseCtlArgs(const std::vector<std::string>& args) {
   ParsedCtlArgs parsed;
-  const auto options_end = std::find(args.begin(), args.end(), "--");
-  if (std::any_of(args.begin(), options_end, IsHelp)) return parsed;
-  if (std::any_of(args.begin(), options_end, IsVersion)) {
-    parsed.options.action = CtlAction::kVersion;
+  CtlOptions& options = parsed.options;
+  bool help = false;
+  bool version = false;
+  std::vector<std::string> words;  // the action and its arguments
+  CLI::App app;
+  app.set_help_flag();  // the help is kCtlHelp, not CLI11's
+  app.add_flag("-h,--help", help);
+  app.add_flag("--version", version);
+  const CLI::Option* port = app.add_option("--port", options.port)
+                                ->type_name("DEVICE")
+                                ->check(PathValue("device"))
+                                ->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
+  app.add_option("action", words);
+  parsed.usage_error = ParseCommandLine(app, args);
+  if (!parsed.usage_error.empty()) return parsed;
+  if (help) return parsed;
+  if (version) {
+    options.action = CtlAction::kVersion;
     return parsed;
   }
 
-  bool port_given = false;
-  std::vector<std::string> positional;
-  for (auto it = args.begin(); it != args.end(); ++it) {
-    const std::string_view arg = *it;
-    if (it == options_end) {
-      positional.insert(positional.end(), it + 1, args.end());
-      break;
-    }
-    if (arg == kPortOption) {
-      if (it + 1 == args.end() || it + 1 == options_end) return {{}, "--port needs a device"};
-      parsed.options.port = *++it;
-      port_given = true;
-    } else if (arg.starts_with(kPortOptionWithValue)) {
-      parsed.options.port = arg.substr(kPortOptionWithValue.size());
-      port_given = true;
-    } else if (arg.size() > 1 && arg.front() == '-') {
-      return {{}, "unknown option '" + std::string(arg) + "'"};
-    } else {
-      positional.emplace_back(arg);
-    }
-  }
-  if (port_given && parsed.options.port.empty()) return {{}, "--port needs a device"};
-  if (positional.empty()) return {{}, "no action given (ports, send or status)"};
-
+  if (words.empty()) return {{}, "no action given (ports, send or status)"};
   const auto action = std::find_if(std::begin(kActions), std::end(kActions),
-                                   [&](const ActionName& a) { return a.name == positional[0]; });
-  if (action == std::end(kActions)) return {{}, "unknown action '" + positional[0] + "'"};
-  parsed.options.action = action->action;
-  if (parsed.options.action == CtlAction::kSend) {
-    parsed.options.commands.assign(positional.begin() + 1, positional.end());
-  }
-  parsed.usage_error = CheckForAction(parsed.options, port_given, positional.size() - 1);
+                                   [&](const ActionName& a) { return a.name == words[0]; });
+  if (action == std::end(kActions)) return {{}, "unknown action '" + words[0] + "'"};
+  options.action = action->action;
+  if (options.action == CtlAction::kSend) options.commands.assign(words.begin() + 1, words.end());
+  parsed.usage_error = CheckForAction(options, port->count() > 0, words.size() - 1);
   return parsed;
 }
 

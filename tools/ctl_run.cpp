@@ -6,10 +6,10 @@
 #include "link/clock.h"
 #include "link/command_exchange.h"
 #include "link/command_set.h"
+#include "link/exit_code.h"
 #include "link/port_discovery.h"
 #include "link/serial_port.h"
 #include "link/system_serial_device.h"
-#include "tools/ctl_exit_code.h"
 #include "tools/ctl_format.h"
 #include "tools/stderr_message_boxes.h"
 
@@ -19,7 +19,7 @@ namespace {
 
 int ListPorts(std::ostream& out) {
   for (const auto& port : FindSerialPorts()) out << port.path << '\t' << port.description << '\n';
-  return kCtlOk;
+  return kExitOk;
 }
 
 // The same steps as the panel's Connect, so the console sees the line exactly as it does.
@@ -53,7 +53,7 @@ int SendAll(CommandExchange& exchange, const std::vector<std::string>& commands,
   for (const auto& command : commands) {
     if (SendAndPrint(exchange, command, out) == RC_NO_RESPONSE) return kCtlNoResponse;
   }
-  return kCtlOk;
+  return kExitOk;
 }
 
 int ShowStatus(CommandExchange& exchange, std::ostream& out, std::ostream& err) {
@@ -61,7 +61,7 @@ int ShowStatus(CommandExchange& exchange, std::ostream& out, std::ostream& err) 
   const int status = code == RC_DATA ? exchange.ParseNumber() : CommandExchange::kNotANumber;
   if (status != CommandExchange::kNotANumber) {
     for (const auto& line : StatusLines(status)) out << line << '\n';
-    return kCtlOk;
+    return kExitOk;
   }
   const std::string_view text = code == RC_DATA ? ReplyBytes(exchange) : std::string_view();
   out << ReplyLine(kCmdStatus, code, text) << std::endl;

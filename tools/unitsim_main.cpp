@@ -2,6 +2,7 @@
 #include <string>
 #include <vector>
 
+#include "link/exit_code.h"
 #include "orvane_version.h"
 #include "sim/pty_host.h"
 #include "sim/unit_line.h"
@@ -13,10 +14,7 @@ int main(int argc, char** argv) {
   orvane::UnitLine line(model);
   const std::vector<std::string> args(argv + 1, argv + argc);
   const orvane::UnitsimStart start = orvane::ParseUnitsimArgs(args, model, line.Faults());
-  if (!start.error.empty()) {
-    std::fprintf(stderr, "orvane-unitsim: %s (see --help)\n", start.error.c_str());
-    return orvane::kExitUsage;
-  }
+  if (!start.error.empty()) return orvane::ReportUsageError("orvane-unitsim", start.error);
   if (start.help) {
     std::fwrite(orvane::kUnitsimUsage.data(), 1, orvane::kUnitsimUsage.size(), stdout);
     return orvane::kExitOk;

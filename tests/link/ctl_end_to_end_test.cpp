@@ -3,6 +3,7 @@
 #include <optional>
 #include <ostream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "link/serial_device_posix.h"
@@ -16,7 +17,12 @@ constexpr char kPortPlaceholder[] = "{port}";
 
 ChildProcess::Outcome RunCtl(const std::vector<std::string>& args, const std::string& port) {
   std::vector<std::string> argv = {ORVANE_CTL_PATH};
-  for (const auto& arg : args) argv.push_back(arg == kPortPlaceholder ? port : arg);
+  for (std::string arg : args) {
+    if (const auto at = arg.find(kPortPlaceholder); at != std::string::npos) {
+      arg.replace(at, std::string_view(kPortPlaceholder).size(), port);
+    }
+    argv.push_back(arg);
+  }
   return ChildProcess(argv).Finish();
 }
 
@@ -38,6 +44,8 @@ const CtlCase kCtlCases[] = {
     {"SendPrintsEachReply", std::vector<std::string>{}, false,
      {"--port", kPortPlaceholder, "send", "tt", "uu", "zz", "xx"}, 0,
      "tt ACK\nuu DATA 0\nzz ACK\nxx REFUSED\n", ""},
+    {"PortJoinedByEqualsSign", std::vector<std::string>{}, false,
+     {"send", "--port={port}", "vv"}, 0, "vv DATA 23\n", ""},
     {"StatusDecodesTheBitsWithThePanelsLabels", std::vector<std::string>{"--answer", "uu", "37"},
      false, {"--port", kPortPlaceholder, "status"}, 0,
      "Alarm: On\nLamp: Off\nShutter: Open\nShutter Home: Pass\nLamp Ready: No\nLock: On\n", ""},

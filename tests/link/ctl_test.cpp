@@ -14,8 +14,9 @@ using Args = std::vector<std::string>;
 
 struct ParseCase {
   Args args;
-  bool usable;
+  std::string error;  // empty: the command line is usable
   CtlAction action;
+  std::string port;
   Args commands;
 };
 
@@ -23,39 +24,75 @@ TEST(CtlOptionsTest, CommandLines) {
   const std::string longest(47, 'a');
   const std::string too_long(48, 'a');
   const ParseCase cases[] = {
-      {{"ports"}, true, CtlAction::kPorts, {}},
-      {{"--port", "/dev/ttyUSB0", "send", "tt", "uu"}, true, CtlAction::kSend, {"tt", "uu"}},
-      {{"send", "--port=/dev/ttyUSB0", "uu"}, true, CtlAction::kSend, {"uu"}},
-      {{"--port", "/dev/x", "send", longest}, true, CtlAction::kSend, {longest}},
-      {{"--port", "/dev/x", "send", "--", "-1"}, true, CtlAction::kSend, {"-1"}},
-      {{"--port", "/dev/x", "status"}, true, CtlAction::kStatus, {}},
-      {{"send", "uu", "--help"}, true, CtlAction::kHelp, {}},
-      {{"-h"}, true, CtlAction::kHelp, {}},
-      {{"ports", "--version"}, true, CtlAction::kVersion, {}},
-      {{"--version", "--help"}, true, CtlAction::kHelp, {}},
-      {{}, false, {}, {}},
-      {{"--port", "/dev/x", "send", too_long}, false, {}, {}},
-      {{"--port", "/dev/x", "send", "u\ru"}, false, {}, {}},
-      {{"--port", "/dev/x", "send", "uu\n"}, false, {}, {}},
-      {{"--port", "/dev/x", "send", ""}, false, {}, {}},
-      {{"--port", "/dev/x", "send"}, false, {}, {}},
-      {{"send", "uu"}, false, {}, {}},
-      {{"status"}, false, {}, {}},
-      {{"--port", "/dev/x", "status", "uu"}, false, {}, {}},
-      {{"--port", "/dev/x", "ports"}, false, {}, {}},
-      {{"ports", "extra"}, false, {}, {}},
-      {{"--port"}, false, {}, {}},
-      {{"--port=", "status"}, false, {}, {}},
-      {{"--port", "--", "status"}, false, {}, {}},
-      {{"--baud", "9600", "ports"}, false, {}, {}},
-      {{"query"}, false, {}, {}},
+      {{"ports"}, "", CtlAction::kPorts, "", {}},
+      {{"--port", "/dev/ttyUSB0", "send", "tt", "uu"},
+       "",
+       CtlAction::kSend,
+       "/dev/ttyUSB0",
+       {"tt", "uu"}},
+      {{"send", "--port=/dev/ttyUSB0", "uu"}, "", CtlAction::kSend, "/dev/ttyUSB0", {"uu"}},
+      {{"--port=COM3", "status"}, "", CtlAction::kStatus, "COM3", {}},
+      {{"--port", "/dev/a", "status", "--port", "/dev/b"}, "", CtlAction::kStatus, "/dev/b", {}},
+      {{"--port", "/dev/x", "send", longest}, "", CtlAction::kSend, "/dev/x", {longest}},
+      {{"--port", "/dev/x", "send", "--", "-1", "--port=y"},
+       "",
+       CtlAction::kSend,
+       "/dev/x",
+       {"-1", "--port=y"}},
+      {{"--port", "/dev/x", "status"}, "", CtlAction::kStatus, "/dev/x", {}},
+      {{"send", "uu", "--help"}, "", CtlAction::kHelp, "", {}},
+      {{"-h"}, "", CtlAction::kHelp, "", {}},
+      {{"ports", "--version"}, "", CtlAction::kVersion, "", {}},
+      {{"--version", "--help"}, "", CtlAction::kHelp, "", {}},
+      {{}, "no action given (ports, send or status)", {}, "", {}},
+      {{"--port", "/dev/x", "send", too_long},
+       "command '" + too_long + "' is longer than 47 characters",
+       {},
+       "",
+       {}},
+      {{"--port", "/dev/x", "send", "u\ru"},
+       "a command must not contain a carriage return or line feed",
+       {},
+       "",
+       {}},
+      {{"--port", "/dev/x", "send", "uu\n"},
+       "a command must not contain a carriage return or line feed",
+       {},
+       "",
+       {}},
+      {{"--port", "/dev/x", "send", ""},
+       "an empty command sends nothing but a carriage return",
+       {},
+       "",
+       {}},
+      {{"--port", "/dev/x", "send"}, "send needs at least one command", {}, "", {}},
+      {{"send", "uu"}, "send needs --port DEVICE", {}, "", {}},
+      {{"status"}, "status needs --port DEVICE", {}, "", {}},
+      {{"--port", "/dev/x", "status", "uu"}, "status takes no arguments", {}, "", {}},
+      {{"--port", "/dev/x", "ports"}, "ports takes no --port", {}, "", {}},
+      {{"ports", "extra"}, "ports takes no arguments", {}, "", {}},
+      {{"query"}, "unknown action 'query'", {}, "", {}},
+      // What the option parser itself refuses, in its own words.
+      {{"--port"}, "--port: 1 required DEVICE missing", {}, "", {}},
+      {{"status", "--port="}, "--port: 1 required DEVICE missing", {}, "", {}},
+      {{"--port", "", "status"}, "--port: needs a device", {}, "", {}},
+      {{"--port", "--", "status"}, "--port: needs a device", {}, "", {}},
+      {{"--port=", "--help"}, "--port: needs a device", {}, "", {}},
+      {{"--baud", "9600", "ports"}, "The following argument was not expected: --baud", {}, "", {}},
+      {{"--port", "/dev/x", "send", "-u"},
+       "The following argument was not expected: -u",
+       {},
+       "",
+       {}},
+      {{"--frob", "--help"}, "The following argument was not expected: --frob", {}, "", {}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(testing::PrintToString(c.args));
     const ParsedCtlArgs parsed = ParseCtlArgs(c.args);
-    EXPECT_EQ(parsed.usage_error.empty(), c.usable) << parsed.usage_error;
-    if (!c.usable) continue;
+    EXPECT_EQ(parsed.usage_error, c.error);
+    if (!c.error.empty()) continue;
     EXPECT_EQ(parsed.options.action, c.action);
+    EXPECT_EQ(parsed.options.port, c.port);
     EXPECT_EQ(parsed.options.commands, c.commands);
   }
 }

@@ -58,20 +58,41 @@ TEST_F(UnitsimOptionsTest, HelpAndVersion) {
   EXPECT_FALSE(Parse({"--help"}).version);
 }
 
+// An option's value may also follow it after an equals sign.
+TEST_F(UnitsimOptionsTest, ValuesJoinedByEqualsSign) {
+  const UnitsimStart start =
+      Parse({"--link=/tmp/unit", "--delay=40", "--refuse=bb", "--answer=uu", "12345"});
+  ASSERT_EQ(start.error, "");
+  EXPECT_EQ(start.host.link_path, "/tmp/unit");
+  EXPECT_EQ(faults_.delay_ms, 40);
+  EXPECT_EQ(unit_.Answer("bb", 0), "e");
+  EXPECT_EQ(unit_.Answer("uu", 0), "12345");
+}
+
+// Settings take effect in the order given, as the same lines typed while it runs would.
+TEST_F(UnitsimOptionsTest, LaterFlagsWin) {
+  ASSERT_EQ(
+      Parse({"--delay", "40", "--answer", "uu", "1", "--delay=7", "--answer", "uu", "2"}).error,
+      "");
+  EXPECT_EQ(faults_.delay_ms, 7);
+  EXPECT_EQ(unit_.Answer("uu", 0), "2");
+}
+
 TEST_F(UnitsimOptionsTest, UsageErrorsNameTheFlag) {
   struct Case {
     Args args;
     std::string error;
   };
   for (const Case& c : {
-           Case{{"--frob"}, "unknown option: --frob"},
-           Case{{"silent"}, "unknown option: silent"},
-           Case{{"--link"}, "--link needs a path"},
-           Case{{"--link", ""}, "--link needs a path"},
-           Case{{"--delay"}, "--delay needs more arguments"},
-           Case{{"--answer", "uu"}, "--answer needs more arguments"},
-           Case{{"--delay", "soon"}, "bad value: --delay soon"},
-           Case{{"--warmup", "-5"}, "bad value: --warmup -5"},
+           Case{{"--frob"}, "The following argument was not expected: --frob"},
+           Case{{"silent"}, "The following argument was not expected: silent"},
+           Case{{"--link"}, "--link: 1 required PATH missing"},
+           Case{{"--link", ""}, "--link: needs a path"},
+           Case{{"--link=", "--log"}, "--link: needs a path"},
+           Case{{"--delay"}, "--delay: 1 required MS missing"},
+           Case{{"--answer", "uu"}, "--answer: 2 required CMD TEXT missing"},
+           Case{{"--delay", "soon"}, "Could not convert: --delay = soon"},
+           Case{{"--warmup=-5"}, "Could not convert: --warmup = -5"},
        }) {
     SCOPED_TRACE(c.args[0]);
     EXPECT_EQ(Parse(c.args).error, c.error);

@@ -63,5 +63,12 @@ check "silent unit: tt sent five times, uu never" logged "$work/unit-com8.log" $
 ctl --port COM9 send tt
 check "a port that does not exist: exit 2" ran 2 $'COM9'
 
+ctl send --port=COM7 vv
+check "a port joined by an equals sign" ran 0 $'^vv DATA 23$'
+
+ctl --port
+check "a wrong command line: exit 64" ran 64 \
+  $'^orvane-ctl: --port: 1 required DEVICE missing\nTry \'orvane-ctl --help\'.$'
+
 echo "end-to-end: $passed passed, $failed failed"
 [ "$failed" -eq 0 ]

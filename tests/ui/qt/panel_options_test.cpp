@@ -31,15 +31,26 @@ TEST(PanelOptionsTest, HelpAndVersion) {
   EXPECT_TRUE(Parse({"--version"}).options.version);
 }
 
-class PanelOptionsErrorTest : public testing::TestWithParam<std::vector<std::string>> {};
-
-TEST_P(PanelOptionsErrorTest, IsRefused) { EXPECT_NE(Parse(GetParam()).error, ""); }
-
-INSTANTIATE_TEST_SUITE_P(Unusable, PanelOptionsErrorTest,
-                         testing::Values(std::vector<std::string>{"--port"},
-                                         std::vector<std::string>{"--port="},
-                                         std::vector<std::string>{"--simulate", "extra"},
-                                         std::vector<std::string>{"-platform", "offscreen"}));
+TEST(PanelOptionsTest, UsageErrorsNameTheOption) {
+  struct Case {
+    std::vector<std::string> args;
+    std::string error;
+  };
+  for (const Case& c : {
+           Case{{"--port"}, "--port: 1 required DEVICE missing"},
+           Case{{"--port="}, "--port: 1 required DEVICE missing"},
+           Case{{"--port", ""}, "--port: needs a device"},
+           Case{{"--port=", "--simulate"}, "--port: needs a device"},
+           Case{{"--simulate", "extra"}, "The following argument was not expected: extra"},
+           Case{{"--port", "/dev/ttyS0", "/dev/ttyS1"},
+                "The following argument was not expected: /dev/ttyS1"},
+           Case{{"-platform", "offscreen"},
+                "The following arguments were not expected: -platform offscreen"},
+       }) {
+    SCOPED_TRACE(testing::PrintToString(c.args));
+    EXPECT_EQ(Parse(c.args).error, c.error);
+  }
+}
 
 }  // namespace
 }  // namespace orvane

@@ -1,0 +1,85 @@
+#include <gtest/gtest.h>
+
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "orvane_version.h"
+#include "tests/support/child_process.h"
+
+namespace orvane::test {
+namespace {
+
+struct RunCase {
+  std::string name;
+  std::vector<std::string> argv;
+  int exit_code;
+  std::string out;
+  std::string err;
+};
+
+// Test names show the case, not its arguments.
+void PrintTo(const RunCase& c, std::ostream* os) { *os << c.name; }
+
+std::string Refusal(const std::string& program, const std::string& message) {
+  return program + ": " + message + "\nTry '" + program + " --help'.\n";
+}
+
+std::string Version(const std::string& program) {
+  return program + " " + std::string(kOrvaneVersion) + "\n";
+}
+
+// Each program refuses a command line in one form, with one status, and takes a value joined to
+// its option by an equals sign (orvane-ctl's is shown talking to a unit in its own test). A
+// joined value is shown accepted by a command line that ends in --version, which is only
+// answered when everything before it was read.
+const std::vector<RunCase> kRunCases = {
+    {"CtlRefusesInTheCommonForm",
+     {ORVANE_CTL_PATH, "--port"},
+     64,
+     "",
+     Refusal("orvane-ctl", "--port: 1 required DEVICE missing")},
+    {"CtlRefusesItsOwnMistakesInTheCommonForm",
+     {ORVANE_CTL_PATH, "status"},
+     64,
+     "",
+     Refusal("orvane-ctl", "status needs --port DEVICE")},
+    {"UnitsimRefusesInTheCommonForm",
+     {ORVANE_UNITSIM_PATH, "--delay", "soon"},
+     64,
+     "",
+     Refusal("orvane-unitsim", "Could not convert: --delay = soon")},
+    {"UnitsimTakesAJoinedValue",
+     {ORVANE_UNITSIM_PATH, "--warmup=10", "--version"},
+     0,
+     Version("orvane-unitsim"),
+     ""},
+#ifdef ORVANE_PANEL_PATH
+    {"PanelRefusesInTheCommonForm",
+     {ORVANE_PANEL_PATH, "--port"},
+     64,
+     "",
+     Refusal("OrvaneGUIV2", "--port: 1 required DEVICE missing")},
+    {"PanelTakesAJoinedValue",
+     {ORVANE_PANEL_PATH, "--port=/dev/ttyS0", "--version"},
+     0,
+     Version("OrvaneGUIV2"),
+     ""},
+#endif
+};
+
+class CommandLineTest : public testing::TestWithParam<RunCase> {};
+
+TEST_P(CommandLineTest, ExitsAndPrintsAsDocumented) {
+  const RunCase& c = GetParam();
+  const ChildProcess::Outcome outcome = ChildProcess(c.argv).Finish();
+  EXPECT_EQ(outcome.exit_code, c.exit_code);
+  EXPECT_EQ(outcome.out, c.out);
+  EXPECT_EQ(outcome.err, c.err);
+}
+
+INSTANTIATE_TEST_SUITE_P(Programs, CommandLineTest, testing::ValuesIn(kRunCases),
+                         [](const auto& info) { return info.param.name; });
+
+}  // namespace
+}  // namespace orvane::test
