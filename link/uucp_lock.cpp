@@ -5,17 +5,16 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 
+#include "link/device_key.h"
 #include "link/unique_fd.h"
 
 namespace orvane {
 
 namespace {
 
-constexpr std::string_view kDevPrefix = "/dev/";
 constexpr std::string_view kLockPrefix = "LCK..";
 // Readable by all, so that other programs can tell who holds the port.
 constexpr mode_t kLockMode = 0644;
@@ -39,15 +38,7 @@ std::optional<std::string> ReadSmallFile(const std::string& path) {
 }  // namespace
 
 std::string UucpLockFileName(std::string_view canonical_device) {
-  std::string_view below = canonical_device;
-  if (below.starts_with(kDevPrefix)) {
-    below.remove_prefix(kDevPrefix.size());
-  } else {
-    while (below.starts_with('/')) below.remove_prefix(1);
-  }
-  std::string name = std::string(kLockPrefix) + std::string(below);
-  std::replace(name.begin(), name.end(), '/', '_');
-  return name;
+  return std::string(kLockPrefix) + DeviceKey(canonical_device);
 }
 
 std::optional<pid_t> ParseUucpLockPid(std::string_view text) {

@@ -12,8 +12,7 @@ namespace orvane {
 // Where serial programs on Linux put their lock files (/var/lock points here).
 inline constexpr std::string_view kUucpLockDir = "/run/lock";
 
-// "LCK.." and the device's path below /dev/ with '/' turned into '_': LCK..ttyUSB0,
-// LCK..pts_5. Takes the canonical path, so every name of a device gives the same file.
+// "LCK.." and the device's key: LCK..ttyUSB0, LCK..pts_5.
 std::string UucpLockFileName(std::string_view canonical_device);
 
 // The process id in a lock file's text: ten ASCII characters and a line feed, read leniently

@@ -1,0 +1,20 @@
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+namespace orvane {
+
+// Where the panel serves the unit it holds to the user's own scripts: a directory of the user's
+// runtime area ($XDG_RUNTIME_DIR/orvane, else /run/user/UID/orvane, else /tmp/orvane-UID), one
+// socket a port, named by the device's key: ttyUSB0.sock, pts_5.sock.
+std::filesystem::path ControlSocketDir();
+std::filesystem::path ControlSocketPath(std::string_view canonical_device);
+
+// Makes the directory, mode 0700, where it is missing. Refuses one that is a symbolic link, not
+// a directory, not ours, or open to others: another user could then put a socket of theirs in
+// our place. `error` says why.
+bool PrepareControlSocketDir(const std::filesystem::path& dir, std::string& error);
+
+}  // namespace orvane

@@ -1,0 +1,20 @@
+#include "link/device_key.h"
+
+#include <algorithm>
+
+namespace orvane {
+
+std::string DeviceKey(std::string_view canonical_device) {
+  constexpr std::string_view kDevPrefix = "/dev/";
+  std::string_view below = canonical_device;
+  if (below.starts_with(kDevPrefix)) {
+    below.remove_prefix(kDevPrefix.size());
+  } else {
+    while (below.starts_with('/')) below.remove_prefix(1);
+  }
+  std::string key(below);
+  std::replace(key.begin(), key.end(), '/', '_');
+  return key;
+}
+
+}  // namespace orvane

@@ -1,0 +1,84 @@
+// Where the panel's control socket lives, and the directory it refuses to trust.
+#include "link/control_socket_path.h"
+
+#include <gtest/gtest.h>
+#include <stdlib.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+namespace orvane::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+class ControlSocketPathTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    char pattern[] = "/tmp/orvane-socket-path-XXXXXX";
+    ASSERT_NE(::mkdtemp(pattern), nullptr);
+    root_ = pattern;
+    const char* runtime = std::getenv("XDG_RUNTIME_DIR");
+    if (runtime != nullptr) saved_runtime_ = runtime;
+  }
+  void TearDown() override {
+    if (saved_runtime_.empty()) {
+      ::unsetenv("XDG_RUNTIME_DIR");
+    } else {
+      ::setenv("XDG_RUNTIME_DIR", saved_runtime_.c_str(), 1);
+    }
+    fs::remove_all(root_);
+  }
+
+  fs::path root_;
+  std::string saved_runtime_;
+};
+
+TEST_F(ControlSocketPathTest, NamedByTheDeviceInTheUsersRuntimeDirectory) {
+  ::setenv("XDG_RUNTIME_DIR", root_.c_str(), 1);
+  EXPECT_EQ(ControlSocketPath("/dev/ttyUSB0"), root_ / "orvane" / "ttyUSB0.sock");
+  EXPECT_EQ(ControlSocketPath("/dev/pts/5"), root_ / "orvane" / "pts_5.sock");
+}
+
+TEST_F(ControlSocketPathTest, WithoutARuntimeDirectoryFallsBackToOneOfTheUsersOwn) {
+  for (const char* runtime : {"", "relative/dir", "/nonexistent/runtime"}) {
+    ::setenv("XDG_RUNTIME_DIR", runtime, 1);
+    const fs::path dir = ControlSocketDir();
+    const std::string uid = std::to_string(::getuid());
+    EXPECT_TRUE(dir == fs::path("/run/user/" + uid) / "orvane" || dir == "/tmp/orvane-" + uid)
+        << runtime << " gave " << dir;
+  }
+}
+
+TEST_F(ControlSocketPathTest, MakesAPrivateDirectoryAndTrustsItAgain) {
+  const fs::path dir = root_ / "orvane";
+  std::string error;
+  ASSERT_TRUE(PrepareControlSocketDir(dir, error)) << error;
+  struct stat info {};
+  ASSERT_EQ(::stat(dir.c_str(), &info), 0);
+  EXPECT_EQ(info.st_mode & 0777, 0700u);
+  EXPECT_TRUE(PrepareControlSocketDir(dir, error)) << error;
+}
+
+TEST_F(ControlSocketPathTest, RefusesADirectoryOthersCouldPutASocketIn) {
+  const fs::path open_dir = root_ / "open";
+  ASSERT_EQ(::mkdir(open_dir.c_str(), 0700), 0);
+  ASSERT_EQ(::chmod(open_dir.c_str(), 0777), 0);
+  const fs::path target = root_ / "target";
+  ASSERT_EQ(::mkdir(target.c_str(), 0700), 0);
+  const fs::path link = root_ / "link";
+  fs::create_symlink(target, link);
+  const fs::path file = root_ / "file";
+  { std::ofstream(file.string()) << "x"; }
+  for (const fs::path& dir : {open_dir, link, file}) {
+    std::string error;
+    EXPECT_FALSE(PrepareControlSocketDir(dir, error)) << dir;
+    EXPECT_NE(error.find(dir.string()), std::string::npos) << error;
+  }
+}
+
+}  // namespace
+}  // namespace orvane::test
