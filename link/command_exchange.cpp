@@ -97,16 +97,19 @@ void CommandExchange::ClassifyReply() {
   }
 }
 
-int CommandExchange::ParseNumber() const {
-  const int length = m_nReplyLen - 1;
-  if (length < 1 || length > 4) return kNotANumber;
+int ParseReplyNumber(std::string_view text) {
+  if (text.empty() || text.size() > 4) return CommandExchange::kNotANumber;
   int value = 0;
-  for (int i = 0; i < length; ++i) {
-    const char c = m_szReply[i];
-    if (c < '0' || c > '9') return kNotANumber;
+  for (const char c : text) {
+    if (c < '0' || c > '9') return CommandExchange::kNotANumber;
     value = value * 10 + (c - '0');
   }
   return value;
+}
+
+int CommandExchange::ParseNumber() const {
+  if (m_nReplyLen < 1) return kNotANumber;
+  return ParseReplyNumber({m_szReply, static_cast<std::size_t>(m_nReplyLen - 1)});
 }
 
 }  // namespace orvane

@@ -10,6 +10,9 @@
 
 namespace orvane {
 
+// A reply's text read as one to four decimal digits, or CommandExchange::kNotANumber.
+int ParseReplyNumber(std::string_view text);
+
 // One command/reply conversation with the unit: the command and a carriage return go out byte
 // by byte, one line ending in a carriage return comes back. The protocol has no sequence
 // numbers. A reply that arrives after its attempt timed out is read as the answer to the

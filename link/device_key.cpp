@@ -1,6 +1,8 @@
 #include "link/device_key.h"
 
 #include <algorithm>
+#include <filesystem>
+#include <system_error>
 
 namespace orvane {
 
@@ -15,6 +17,12 @@ std::string DeviceKey(std::string_view canonical_device) {
   std::string key(below);
   std::replace(key.begin(), key.end(), '/', '_');
   return key;
+}
+
+std::string CanonicalDevicePath(const std::string& path) {
+  std::error_code error;
+  const std::filesystem::path canonical = std::filesystem::canonical(path, error);
+  return error ? path : canonical.string();
 }
 
 }  // namespace orvane

@@ -10,4 +10,9 @@ namespace orvane {
 // every name of a device gives the same key.
 std::string DeviceKey(std::string_view canonical_device);
 
+// The device's path with every symbolic link resolved (/dev/serial/by-id/... to /dev/ttyUSB0),
+// so that each name of a device finds the same lock file and control socket; the path as given
+// when it cannot be resolved.
+std::string CanonicalDevicePath(const std::string& path);
+
 }  // namespace orvane

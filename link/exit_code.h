@@ -13,6 +13,7 @@ enum ExitCode : int {
   kCtlUnusableStatus = 1,  // "status": answered, but not with a number
   kCtlPortFailed = 2,      // the port could not be opened or configured
   kCtlNoResponse = 3,      // a command got no answer; later commands were not sent
+  kCtlPanelRefused = 4,    // the panel that holds the port would not send a command
   // orvane-unitsim, and the panel's --simulate: no pseudo-terminal or link for the simulated
   // unit, or its line failed while it ran
   kExitSimulatedUnitFailed = 1,

@@ -10,12 +10,11 @@
 
 #include <cerrno>
 #include <chrono>
-#include <climits>
-#include <cstdlib>
 #include <cstring>
 #include <thread>
 #include <vector>
 
+#include "link/device_key.h"
 #include "link/port_holders.h"
 #include "link/system_serial_device.h"
 
@@ -120,12 +119,6 @@ std::string DetailFor(OpenError kind, const std::string& path, int error) {
   return path + ": " + std::strerror(error);
 }
 
-// Symbolic links resolved, so that every name of a device finds the same lock file.
-std::string CanonicalPath(const std::string& path) {
-  char resolved[PATH_MAX];
-  return ::realpath(path.c_str(), resolved) != nullptr ? std::string(resolved) : path;
-}
-
 }  // namespace
 
 std::unique_ptr<SerialDevice> MakeSystemSerialDevice() {
@@ -146,7 +139,7 @@ OpenError PosixSerialDevice::Open(const std::string& path) {
   // A directory, a regular file or a socket is never a port; only a character device may be.
   if (!S_ISCHR(info.st_mode)) return fail(OpenError::kNotSerial, 0);
 
-  const std::string device = CanonicalPath(path);
+  const std::string device = CanonicalDevicePath(path);
   if (lock_.Acquire(device) == UucpLock::Result::kHeld) {
     last_open_detail_ = BusyDetail(path, {DescribeProcess(lock_.Holder())});
     return OpenError::kBusy;

@@ -1,5 +1,7 @@
 #include "tools/ctl_format.h"
 
+#include <algorithm>
+
 #include "link/status_bits.h"
 
 namespace orvane {
@@ -22,15 +24,43 @@ std::string EscapeBytes(std::string_view bytes) {
   return escaped;
 }
 
-std::string ReplyLine(std::string_view command, ReplyCode code, std::string_view reply_text) {
-  std::string line = EscapeBytes(command);
-  line += ' ';
-  line += ReplyCodeText(code);
+std::string ReplyWords(ReplyCode code, std::string_view reply_text) {
+  std::string words(ReplyCodeText(code));
   if (code == RC_DATA) {
-    line += ' ';
-    line += EscapeBytes(reply_text);
+    words += ' ';
+    words += EscapeBytes(reply_text);
   }
-  return line;
+  return words;
+}
+
+CtlReply ReplyFromUnit(ReplyCode code, std::string_view reply_bytes) {
+  if (code == RC_NO_RESPONSE) return {CtlReply::Kind::kNoResponse, ReplyWords(code, {}), {}};
+  const std::string_view data = code == RC_DATA ? reply_bytes : std::string_view();
+  return {CtlReply::Kind::kAnswered, ReplyWords(code, data), std::string(data)};
+}
+
+CtlReply ReplyFromPanel(std::string_view answer) {
+  constexpr std::string_view kData = "DATA ";
+  constexpr std::string_view kError = "ERROR";
+  const bool printable =
+      std::all_of(answer.begin(), answer.end(), [](char c) { return c >= 0x20 && c < 0x7f; });
+  const std::string words(answer);
+  if (printable) {
+    if (answer == ReplyCodeText(RC_ACK) || answer == ReplyCodeText(RC_REFUSED)) {
+      return {CtlReply::Kind::kAnswered, words, {}};
+    }
+    if (answer == ReplyCodeText(RC_NO_RESPONSE)) return {CtlReply::Kind::kNoResponse, words, {}};
+    if (answer.starts_with(kData) && answer.size() > kData.size()) {
+      return {CtlReply::Kind::kAnswered, words, std::string(answer.substr(kData.size()))};
+    }
+    if (answer == kError || (answer.starts_with(kError) && answer[kError.size()] == ' ')) {
+      return {CtlReply::Kind::kPanelRefused, words, {}};
+    }
+  }
+  return {
+      CtlReply::Kind::kPanelFailed,
+      "the panel answered '" + EscapeBytes(answer) + "', which is no answer of its control socket",
+      {}};
 }
 
 std::vector<std::string> StatusLines(int status) {

@@ -12,8 +12,31 @@ namespace orvane {
 // a reply full of control bytes cannot upset the terminal and can still be read back exactly.
 std::string EscapeBytes(std::string_view bytes);
 
-// "uu DATA 19", "bb ACK": the command, the reply code and, for DATA, the reply text.
-std::string ReplyLine(std::string_view command, ReplyCode code, std::string_view reply_text);
+// What follows the command on its line ("uu DATA 19", "bb ACK"): the reply code and, for DATA,
+// the reply text.
+std::string ReplyWords(ReplyCode code, std::string_view reply_text);
+
+// What one command got, from the unit itself or through the panel that holds its port.
+struct CtlReply {
+  enum class Kind {
+    kAnswered,      // ACK, REFUSED or DATA
+    kNoResponse,    // the unit did not answer
+    kPanelRefused,  // the panel would not send the command (ERROR)
+    kPanelFailed,   // the panel went away, or answered in no words of ours
+  };
+  Kind kind = Kind::kNoResponse;
+  // What follows the command on its line ("ACK", "DATA 19", "ERROR busy"); for kPanelFailed,
+  // why, for standard error.
+  std::string words;
+  // DATA's text, for "status" to read a number from.
+  std::string data;
+};
+
+// An exchange's result; reply_bytes is the reply's text for DATA.
+CtlReply ReplyFromUnit(ReplyCode code, std::string_view reply_bytes);
+// An answer line of the panel's control socket. The panel answers in the words this program
+// prints, so they are printed as they come; only printable ASCII is taken.
+CtlReply ReplyFromPanel(std::string_view answer);
 
 // The six status bits with the panel's labels, in bit order: "Alarm: Off", "Lamp: On", ...
 std::vector<std::string> StatusLines(int status);

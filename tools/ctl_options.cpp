@@ -9,26 +9,35 @@
 namespace orvane {
 
 const char kCtlHelp[] = R"(Usage: orvane-ctl ports
-  or:  orvane-ctl --port DEVICE send COMMAND...
-  or:  orvane-ctl --port DEVICE status
+  or:  orvane-ctl [--direct] --port DEVICE send COMMAND...
+  or:  orvane-ctl [--direct] --port DEVICE status
   or:  orvane-ctl --help | --version
 
 Talks to the illumination unit through the same serial code as the control panel: the
 same line settings, framing, five attempts of 500 ms and reply classification.
 
+While a control panel holds DEVICE, send and status go through that panel instead, which
+sends each command between its own, and says so on standard error:
+  orvane-ctl: through the panel that holds /dev/ttyUSB0 (pid 1234)
+The output is the same as without the panel. A command the panel will not send (a
+session command, or one past its queue) is printed with ERROR and the panel's reason.
+
   ports    Lists the serial ports that can be opened now, one a line: the device path,
            a tab, and the USB product name or driver. Ports held by another program are
            not listed.
   send     Sends each COMMAND in turn and prints one line for it: the command, its reply
-           code (ACK, REFUSED, DATA or NO_RESPONSE) and, for DATA, the reply text. Control
-           bytes in a reply are shown as \xHH and a backslash as \\. Stops at the first
-           command that gets no answer. A COMMAND has 1 to 47 characters and no carriage
-           return or line feed; put -- before a command that begins with a dash.
+           code (ACK, REFUSED, DATA or NO_RESPONSE; ERROR through a panel) and, for DATA,
+           the reply text. Control bytes in a reply are shown as \xHH and a backslash as
+           \\. Stops at the first command that gets no answer or an ERROR. A COMMAND has
+           1 to 47 characters and no carriage return or line feed; put -- before a command
+           that begins with a dash.
   status   Sends "uu" and prints the six status bits with the panel's labels. A reply that
            is not a number of 1 to 4 digits is printed as "send" prints it.
 
 Options:
   --port DEVICE, --port=DEVICE   the serial device, e.g. /dev/ttyUSB0 (COM3 on Windows)
+  --direct                       open DEVICE here even when a panel holds it (it is
+                                 then refused as held by the panel)
   -h, --help                     this text
   --version                      the program's version
 
@@ -36,7 +45,9 @@ Exit status:
   0   every command was answered (ACK, REFUSED or DATA)
   1   status: the unit answered, but not with a number
   2   the port could not be opened or configured (the reason is on standard error)
-  3   a command got no answer after five attempts
+  3   a command got no answer after five attempts; or the panel went away, or did
+      not answer within 30 s (the reason is on standard error)
+  4   the panel that holds the port would not send a command (ERROR)
   64  the command line is wrong
 
 Examples:
@@ -75,6 +86,7 @@ std::string CheckForAction(const CtlOptions& options, bool port_given, std::size
   switch (options.action) {
     case CtlAction::kPorts:
       if (port_given) return "ports takes no --port";
+      if (options.direct) return "ports takes no --direct";
       return arguments > 0 ? "ports takes no arguments" : "";
     case CtlAction::kStatus:
       if (!port_given) return "status needs --port DEVICE";
@@ -110,6 +122,7 @@ ParsedCtlArgs ParseCtlArgs(const std::vector<std::string>& args) {
                                 ->type_name("DEVICE")
                                 ->check(PathValue("device"))
                                 ->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
+  app.add_flag("--direct", options.direct);
   app.add_option("action", words);
   parsed.usage_error = ParseCommandLine(app, args);
   if (!parsed.usage_error.empty()) return parsed;

@@ -10,6 +10,8 @@ enum class CtlAction { kHelp, kVersion, kPorts, kSend, kStatus };
 struct CtlOptions {
   CtlAction action = CtlAction::kHelp;
   std::string port;
+  // Open the port here even when a running panel holds it and shares it.
+  bool direct = false;
   std::vector<std::string> commands;  // for kSend, in the order given
 };
 

@@ -1,16 +1,20 @@
 #include "tools/ctl_run.h"
 
+#include <functional>
 #include <memory>
+#include <optional>
 #include <string_view>
 
 #include "link/clock.h"
 #include "link/command_exchange.h"
 #include "link/command_set.h"
+#include "link/device_key.h"
 #include "link/exit_code.h"
 #include "link/port_discovery.h"
 #include "link/serial_port.h"
 #include "link/system_serial_device.h"
 #include "tools/ctl_format.h"
+#include "tools/panel_client.h"
 #include "tools/stderr_message_boxes.h"
 
 namespace orvane {
@@ -41,51 +45,101 @@ std::string_view ReplyBytes(const CommandExchange& exchange) {
   return {exchange.m_szReply, static_cast<std::size_t>(exchange.m_nReplyLen - 1)};
 }
 
-ReplyCode SendAndPrint(CommandExchange& exchange, const std::string& command, std::ostream& out) {
-  const ReplyCode code = exchange.SendCommand(command);
-  const std::string_view text = code == RC_DATA ? ReplyBytes(exchange) : std::string_view();
-  out << ReplyLine(command, code, text) << std::endl;
-  return code;
-}
+// Sends one command, to the unit or through the panel.
+using SendOne = std::function<CtlReply(std::string_view command)>;
 
-int SendAll(CommandExchange& exchange, const std::vector<std::string>& commands,
-            std::ostream& out) {
-  for (const auto& command : commands) {
-    if (SendAndPrint(exchange, command, out) == RC_NO_RESPONSE) return kCtlNoResponse;
+// Prints what the command got and returns the exit status it calls for; kExitOk when the
+// next command may follow.
+int Report(std::string_view command, const CtlReply& reply, std::ostream& out, std::ostream& err) {
+  if (reply.kind == CtlReply::Kind::kPanelFailed) {
+    err << "orvane-ctl: " << reply.words << '\n';
+    return kCtlNoResponse;
+  }
+  out << EscapeBytes(command) << ' ' << reply.words << std::endl;
+  switch (reply.kind) {
+    case CtlReply::Kind::kNoResponse:
+      return kCtlNoResponse;
+    case CtlReply::Kind::kPanelRefused:
+      return kCtlPanelRefused;
+    case CtlReply::Kind::kAnswered:
+    case CtlReply::Kind::kPanelFailed:
+      break;
   }
   return kExitOk;
 }
 
-int ShowStatus(CommandExchange& exchange, std::ostream& out, std::ostream& err) {
-  const ReplyCode code = exchange.SendCommand(kCmdStatus);
-  const int status = code == RC_DATA ? exchange.ParseNumber() : CommandExchange::kNotANumber;
+int SendAll(const SendOne& send, const std::vector<std::string>& commands, std::ostream& out,
+            std::ostream& err) {
+  for (const auto& command : commands) {
+    if (const int result = Report(command, send(command), out, err); result != kExitOk) {
+      return result;
+    }
+  }
+  return kExitOk;
+}
+
+int ShowStatus(const SendOne& send, std::ostream& out, std::ostream& err) {
+  const CtlReply reply = send(kCmdStatus);
+  const int status = reply.kind == CtlReply::Kind::kAnswered ? ParseReplyNumber(reply.data)
+                                                             : CommandExchange::kNotANumber;
   if (status != CommandExchange::kNotANumber) {
     for (const auto& line : StatusLines(status)) out << line << '\n';
     return kExitOk;
   }
-  const std::string_view text = code == RC_DATA ? ReplyBytes(exchange) : std::string_view();
-  out << ReplyLine(kCmdStatus, code, text) << std::endl;
-  if (code == RC_NO_RESPONSE) return kCtlNoResponse;
+  if (const int result = Report(kCmdStatus, reply, out, err); result != kExitOk) return result;
   err << "orvane-ctl: the status reply is not a number of 1 to 4 digits\n";
   return kCtlUnusableStatus;
 }
 
-}  // namespace
+int Run(const CtlOptions& options, const SendOne& send, std::ostream& out, std::ostream& err) {
+  return options.action == CtlAction::kStatus ? ShowStatus(send, out, err)
+                                              : SendAll(send, options.commands, out, err);
+}
 
-int RunCtl(const CtlOptions& options, std::ostream& out, std::ostream& err) {
-  if (options.action == CtlAction::kPorts) return ListPorts(out);
+int RunThroughPanel(const CtlOptions& options, PanelClient& panel, std::ostream& out,
+                    std::ostream& err) {
+  err << "orvane-ctl: through the panel that holds " << options.port << " (pid " << panel.Pid()
+      << ")\n";
+  return Run(
+      options,
+      [&](std::string_view command) {
+        std::string failure;
+        const std::optional<std::string> answer = panel.Ask(command, failure);
+        return answer ? ReplyFromPanel(*answer)
+                      : CtlReply{CtlReply::Kind::kPanelFailed, failure, {}};
+      },
+      out, err);
+}
 
+int RunDirect(const CtlOptions& options, std::ostream& out, std::ostream& err) {
   const std::unique_ptr<SerialDevice> device = MakeSystemSerialDevice();
   StderrMessageBoxes boxes(err);
   CSerialPort port(*device, boxes);
   if (!OpenLikeConnect(port, options.port, err)) return kCtlPortFailed;
   SteadyClock clock;
   CommandExchange exchange(port, clock);
-  const int result = options.action == CtlAction::kStatus
-                         ? ShowStatus(exchange, out, err)
-                         : SendAll(exchange, options.commands, out);
+  const int result = Run(
+      options,
+      [&](std::string_view command) {
+        const ReplyCode code = exchange.SendCommand(command);
+        return ReplyFromUnit(code, code == RC_DATA ? ReplyBytes(exchange) : std::string_view());
+      },
+      out, err);
   port.ClosePort();
   return result;
+}
+
+}  // namespace
+
+int RunCtl(const CtlOptions& options, std::ostream& out, std::ostream& err) {
+  if (options.action == CtlAction::kPorts) return ListPorts(out);
+  if (!options.direct) {
+    // The panel that holds the port shares it; without one, the port is opened here.
+    if (const auto panel = PanelClient::Connect(CanonicalDevicePath(options.port))) {
+      return RunThroughPanel(options, *panel, out, err);
+    }
+  }
+  return RunDirect(options, out, err);
 }
 
 }  // namespace orvane

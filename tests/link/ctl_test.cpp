@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -40,6 +41,7 @@ TEST(CtlOptionsTest, CommandLines) {
        "/dev/x",
        {"-1", "--port=y"}},
       {{"--port", "/dev/x", "status"}, "", CtlAction::kStatus, "/dev/x", {}},
+      {{"--direct", "--port", "/dev/x", "status"}, "", CtlAction::kStatus, "/dev/x", {}},
       {{"send", "uu", "--help"}, "", CtlAction::kHelp, "", {}},
       {{"-h"}, "", CtlAction::kHelp, "", {}},
       {{"ports", "--version"}, "", CtlAction::kVersion, "", {}},
@@ -71,6 +73,7 @@ TEST(CtlOptionsTest, CommandLines) {
       {{"--port", "/dev/x", "status", "uu"}, "status takes no arguments", {}, "", {}},
       {{"--port", "/dev/x", "ports"}, "ports takes no --port", {}, "", {}},
       {{"ports", "extra"}, "ports takes no arguments", {}, "", {}},
+      {{"ports", "--direct"}, "ports takes no --direct", {}, "", {}},
       {{"query"}, "unknown action 'query'", {}, "", {}},
       // What the option parser itself refuses, in its own words.
       {{"--port"}, "--port: 1 required DEVICE missing", {}, "", {}},
@@ -94,29 +97,74 @@ TEST(CtlOptionsTest, CommandLines) {
     EXPECT_EQ(parsed.options.action, c.action);
     EXPECT_EQ(parsed.options.port, c.port);
     EXPECT_EQ(parsed.options.commands, c.commands);
+    EXPECT_EQ(parsed.options.direct, std::ranges::count(c.args, "--direct") > 0);
   }
 }
 
-TEST(CtlFormatTest, ReplyLines) {
+TEST(CtlFormatTest, UnitRepliesAsPrinted) {
   struct Case {
-    std::string command;
     ReplyCode code;
     std::string text;
-    std::string line;
+    CtlReply::Kind kind;
+    std::string words;
   };
+  using Kind = CtlReply::Kind;
   const Case cases[] = {
-      {"uu", RC_DATA, "19", "uu DATA 19"},
-      {"bb", RC_ACK, "", "bb ACK"},
-      {"xx", RC_REFUSED, "", "xx REFUSED"},
-      {"uu", RC_NO_RESPONSE, "", "uu NO_RESPONSE"},
-      {"uu", RC_DATA, "\x00\x13\xff"s, R"(uu DATA \x00\x13\xff)"},
-      {"uu", RC_DATA, "a\\x1b", R"(uu DATA a\\x1b)"},
-      {"uu", RC_DATA, "\x1b[2J~", R"(uu DATA \x1b[2J~)"},
-      {"uu", RC_DATA, "1 2\x7f", R"(uu DATA 1 2\x7f)"},
-      {"u\x07", RC_ACK, "", R"(u\x07 ACK)"},
+      {RC_DATA, "19", Kind::kAnswered, "DATA 19"},
+      {RC_ACK, "", Kind::kAnswered, "ACK"},
+      {RC_REFUSED, "", Kind::kAnswered, "REFUSED"},
+      {RC_NO_RESPONSE, "", Kind::kNoResponse, "NO_RESPONSE"},
+      {RC_DATA, "\x00\x13\xff"s, Kind::kAnswered, R"(DATA \x00\x13\xff)"},
+      {RC_DATA, "a\\x1b", Kind::kAnswered, R"(DATA a\\x1b)"},
+      {RC_DATA, "\x1b[2J~", Kind::kAnswered, R"(DATA \x1b[2J~)"},
+      {RC_DATA, "1 2\x7f", Kind::kAnswered, R"(DATA 1 2\x7f)"},
   };
   for (const auto& c : cases) {
-    EXPECT_EQ(ReplyLine(c.command, c.code, c.text), c.line);
+    const CtlReply reply = ReplyFromUnit(c.code, c.text);
+    EXPECT_EQ(reply.kind, c.kind) << c.words;
+    EXPECT_EQ(reply.words, c.words);
+    EXPECT_EQ(reply.data, c.code == RC_DATA ? c.text : "");
+  }
+  EXPECT_EQ(EscapeBytes("u\x07"), R"(u\x07)");
+}
+
+TEST(CtlFormatTest, PanelAnswersAreTakenOnlyInOurWords) {
+  struct Case {
+    std::string answer;
+    CtlReply::Kind kind;
+    std::string data;
+  };
+  using Kind = CtlReply::Kind;
+  const Case cases[] = {
+      {"ACK", Kind::kAnswered, ""},
+      {"REFUSED", Kind::kAnswered, ""},
+      {"DATA 19", Kind::kAnswered, "19"},
+      {R"(DATA \x00\\)", Kind::kAnswered, R"(\x00\\)"},
+      {"NO_RESPONSE", Kind::kNoResponse, ""},
+      {"ERROR busy", Kind::kPanelRefused, ""},
+      {"ERROR", Kind::kPanelRefused, ""},
+      // Anything else is a panel that speaks another protocol, or none.
+      {"", Kind::kPanelFailed, ""},
+      {"DATA", Kind::kPanelFailed, ""},
+      {"DATA ", Kind::kPanelFailed, ""},
+      {"ack", Kind::kPanelFailed, ""},
+      {"ACK ", Kind::kPanelFailed, ""},
+      {"ERRORS", Kind::kPanelFailed, ""},
+      {"DATA 1\r", Kind::kPanelFailed, ""},
+      {"DATA \x1b[2J"s, Kind::kPanelFailed, ""},
+      {"ERROR \xff"s, Kind::kPanelFailed, ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(EscapeBytes(c.answer));
+    const CtlReply reply = ReplyFromPanel(c.answer);
+    EXPECT_EQ(reply.kind, c.kind);
+    EXPECT_EQ(reply.data, c.data);
+    if (c.kind == Kind::kPanelFailed) {
+      // Said on standard error, so no byte of the answer reaches the terminal raw.
+      EXPECT_NE(reply.words.find("'" + EscapeBytes(c.answer) + "'"), std::string::npos);
+    } else {
+      EXPECT_EQ(reply.words, c.answer);
+    }
   }
 }
 

@@ -1,0 +1,135 @@
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
+#include <cstring>
+
+#include "link/control_socket_path.h"
+#include "link/unique_fd.h"
+#include "tools/panel_client.h"
+
+namespace orvane {
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+class SocketPanelClient final : public PanelClient {
+ public:
+  SocketPanelClient(UniqueFd fd, long pid) : fd_(std::move(fd)), pid_(pid) {}
+
+  long Pid() const override { return pid_; }
+
+  std::optional<std::string> Ask(std::string_view request, std::string& failure) override {
+    const Clock::time_point deadline = Clock::now() + std::chrono::seconds(kAnswerTimeoutSeconds);
+    std::string line(request);
+    line += '\n';
+    if (!SendAll(line, deadline, failure)) return std::nullopt;
+    return ReadLine(deadline, failure);
+  }
+
+ private:
+  // Waits for `events` until the deadline; false when it passes first.
+  bool WaitFor(short events, Clock::time_point deadline) const {
+    for (;;) {
+      const auto left =
+          std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
+      if (left <= 0) return false;
+      pollfd watched{fd_.Get(), events, 0};
+      const int ready = ::poll(&watched, 1, static_cast<int>(left));
+      if (ready > 0) return true;
+      if (ready < 0 && errno != EINTR) return false;
+    }
+  }
+
+  bool SendAll(std::string_view bytes, Clock::time_point deadline, std::string& failure) {
+    while (!bytes.empty()) {
+      const ssize_t sent = ::send(fd_.Get(), bytes.data(), bytes.size(), MSG_NOSIGNAL);
+      if (sent > 0) {
+        bytes.remove_prefix(static_cast<std::size_t>(sent));
+      } else if (sent < 0 && (errno == EAGAIN || errno == EINTR)) {
+        if (!WaitFor(POLLOUT, deadline)) return TimedOut(failure);
+      } else {
+        failure = std::string("the panel closed the connection: ") + std::strerror(errno);
+        return false;
+      }
+    }
+    return true;
+  }
+
+  std::optional<std::string> ReadLine(Clock::time_point deadline, std::string& failure) {
+    for (;;) {
+      if (const std::size_t end = pending_.find('\n'); end != std::string::npos) {
+        std::string line = pending_.substr(0, end);
+        pending_.erase(0, end + 1);
+        return line;
+      }
+      if (pending_.size() > kMaxAnswerLength) {
+        failure =
+            "the panel's answer is longer than " + std::to_string(kMaxAnswerLength) + " bytes";
+        return std::nullopt;
+      }
+      char buffer[512];
+      const ssize_t got = ::recv(fd_.Get(), buffer, sizeof buffer, 0);
+      if (got > 0) {
+        pending_.append(buffer, static_cast<std::size_t>(got));
+      } else if (got == 0) {
+        failure = "the panel closed the connection before it answered";
+        return std::nullopt;
+      } else if (errno == EAGAIN || errno == EINTR) {
+        if (!WaitFor(POLLIN, deadline)) {
+          TimedOut(failure);
+          return std::nullopt;
+        }
+      } else {
+        failure = std::string("the connection to the panel failed: ") + std::strerror(errno);
+        return std::nullopt;
+      }
+    }
+  }
+
+  static bool TimedOut(std::string& failure) {
+    failure = "the panel did not answer within " + std::to_string(kAnswerTimeoutSeconds) + " s";
+    return false;
+  }
+
+  UniqueFd fd_;
+  long pid_;
+  std::string pending_;  // what came after the last answer line
+};
+
+}  // namespace
+
+std::unique_ptr<PanelClient> PanelClient::Connect(const std::string& canonical_device) {
+  const std::string path = ControlSocketPath(canonical_device).string();
+  sockaddr_un address{};
+  address.sun_family = AF_UNIX;
+  if (path.size() >= sizeof address.sun_path) return nullptr;
+  std::memcpy(address.sun_path, path.c_str(), path.size() + 1);
+
+  UniqueFd fd(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0));
+  if (!fd.Valid()) return nullptr;
+  // A blocking connect waits while the panel's backlog is full, as long as the send time-out.
+  const timeval limit{PanelClient::kAnswerTimeoutSeconds, 0};
+  ::setsockopt(fd.Get(), SOL_SOCKET, SO_SNDTIMEO, &limit, sizeof limit);
+  // No socket, or a stale one whose panel has gone: the caller goes to the port itself.
+  if (::connect(fd.Get(), reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0) {
+    return nullptr;
+  }
+  // Only a panel of our own user gets our commands: a socket that another user put in our
+  // place (in a /tmp directory made before ours) is not the panel.
+  ucred peer{};
+  socklen_t size = sizeof peer;
+  if (::getsockopt(fd.Get(), SOL_SOCKET, SO_PEERCRED, &peer, &size) != 0 ||
+      peer.uid != ::getuid()) {
+    return nullptr;
+  }
+  if (::fcntl(fd.Get(), F_SETFL, O_NONBLOCK) != 0) return nullptr;
+  return std::make_unique<SocketPanelClient>(std::move(fd), static_cast<long>(peer.pid));
+}
+
+}  // namespace orvane
