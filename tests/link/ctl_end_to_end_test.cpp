@@ -112,7 +112,7 @@ TEST(CtlEndToEndTest, PortsListsPathTabDescription) {
 TEST(CtlEndToEndTest, HelpExplainsEveryExitStatus) {
   const ChildProcess::Outcome outcome = RunCtl({"--help"}, "");
   EXPECT_EQ(outcome.exit_code, 0);
-  for (const char* status : {"  0 ", "  1 ", "  2 ", "  3 ", "  64 "}) {
+  for (const char* status : {"  0 ", "  1 ", "  2 ", "  3 ", "  4 ", "  64 "}) {
     EXPECT_NE(outcome.out.find(status), std::string::npos) << status;
   }
 }
