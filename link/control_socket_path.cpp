@@ -1,5 +1,7 @@
 #include "link/control_socket_path.h"
 
+#include <limits.h>
+#include <stdlib.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -35,6 +37,11 @@ std::filesystem::path ControlSocketDir() {
 
 std::filesystem::path ControlSocketPath(std::string_view canonical_device) {
   return ControlSocketDir() / (DeviceKey(canonical_device) + ".sock");
+}
+
+std::filesystem::path ControlSocketPathOfPort(const std::string& device) {
+  char resolved[PATH_MAX];
+  return ControlSocketPath(::realpath(device.c_str(), resolved) != nullptr ? resolved : device);
 }
 
 bool PrepareControlSocketDir(const std::filesystem::path& dir, std::string& error) {
