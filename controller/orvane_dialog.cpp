@@ -16,6 +16,7 @@ COrvaneGUIV2Dlg::COrvaneGUIV2Dlg(Window& window, SerialDevice& device, Clock& cl
       list_ports_(std::move(list_ports)),
       m_port(device, window),
       exchange_(m_port, clock),
+      script_server_(window),
       poll_timer_(window, kPollTimerId, kPollTimerMs),
       countdown_timer_(window, kCountdownTimerId, kCountdownTimerMs) {
   // A timed-out attempt is the first sign that the operator will wait: an answer in time

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <optional>
 #include <string>
@@ -13,6 +14,8 @@
 #include "controller/pending_command.h"
 #include "link/clock.h"
 #include "link/command_exchange.h"
+#include "link/command_set.h"
+#include "link/control_socket_server.h"
 #include "link/port_info.h"
 #include "link/serial_port.h"
 #include "ui/window.h"
@@ -46,6 +49,7 @@ class COrvaneGUIV2Dlg final : public WindowEvents {
   void OnSelChange(int control) override;
   void OnDropDown(int control) override;
   void OnTimer(int timer_id) override;
+  void OnDescriptorReady(int fd) override;
   void OnKickIdle() override;
   bool PreTranslateKeyDown(int key) override;
   void OnCancel() override;
@@ -78,6 +82,22 @@ class COrvaneGUIV2Dlg final : public WindowEvents {
                  const std::function<void()>& restore);
   void OnPollTick();
   std::uint8_t RunPending();
+
+  // ---- Scripts through the control socket (script_requests.cpp)
+  // Serves the session's port to the user's scripts; the panel goes on without if it cannot.
+  void ServeScripts();
+  // Answers every waiting request "ERROR session ended" and removes the socket.
+  void StopServingScripts();
+  // Answers at once what the panel will not send, and queues the rest.
+  void TakeScriptLines();
+  // One step of the script queue, at idle with no operator command in the slot: a status read
+  // that is due, else the first waiting request.
+  std::uint8_t RunScriptTurn();
+  // The one place a script's request goes through the exchange.
+  std::uint8_t RunScriptCommand(const ScriptLine& request);
+  // Reads again what a script's accepted command may have changed, so the panel shows the
+  // truth.
+  std::uint8_t FollowScriptCommand(CommandRole role);
 
   // ---- Shared by the procedures (procedure_frame.cpp)
   // A query answered with one number: `show` gets it when it lies from `min` to `max`, and
@@ -154,11 +174,12 @@ class COrvaneGUIV2Dlg final : public WindowEvents {
   void RunDeferredShutdown();
 
   // ---- Collaborators
-  Window& window_;            // the dialog's controls, timers and message boxes
-  Clock& clock_;              // monotonic time, which the countdown is read from
-  PortLister list_ports_;     // the port scan
-  CSerialPort m_port;         // the port the unit hangs on
-  CommandExchange exchange_;  // every command and reply goes through it
+  Window& window_;                     // the dialog's controls, timers and message boxes
+  Clock& clock_;                       // monotonic time, which the countdown is read from
+  PortLister list_ports_;              // the port scan
+  CSerialPort m_port;                  // the port the unit hangs on
+  CommandExchange exchange_;           // every command and reply goes through it
+  ControlSocketServer script_server_;  // the user's scripts reach the unit through it
 
   // ---- Controller state
   std::vector<PortInfo> m_ports;  // the port table: row k of the port list is m_ports[k]
@@ -186,6 +207,8 @@ class COrvaneGUIV2Dlg final : public WindowEvents {
   // for meanwhile waits, so the port is never closed under a running exchange.
   bool in_procedure_ = false;
   Shutdown pending_shutdown_ = Shutdown::kNone;  // the shutdown that waits for the procedure
+  std::deque<ScriptLine> script_queue_;          // scripts' requests waiting for the unit, in order
+  std::int64_t last_status_ms_ = 0;              // when the last status read ended
 };
 
 }  // namespace orvane

@@ -7,8 +7,9 @@
 
 namespace orvane {
 
-COrvaneGUIV2Dlg::ProcedureFrame::ProcedureFrame(COrvaneGUIV2Dlg& dlg, int own_button)
-    : dlg_(dlg), own_button_(own_button) {
+COrvaneGUIV2Dlg::ProcedureFrame::ProcedureFrame(COrvaneGUIV2Dlg& dlg, int own_button,
+                                                Requester requester)
+    : dlg_(dlg), own_button_(own_button), requester_(requester) {
   dlg_.poll_timer_.Stop();
   dlg_.m_bBusy = 1;
   if (own_button_ != 0) dlg_.window_.EnableControl(own_button_, false);
@@ -20,7 +21,7 @@ std::uint8_t COrvaneGUIV2Dlg::ProcedureFrame::Exchange(
     std::string_view command, const std::function<std::uint8_t(ReplyCode)>& on_reply) const {
   switch (const ReplyCode code = dlg_.exchange_.SendCommand(command)) {
     case RC_REFUSED:
-      dlg_.ShowCommandWrong();
+      if (requester_ == Requester::kOperator) dlg_.ShowCommandWrong();
       if (own_button_ != 0) dlg_.window_.EnableControl(own_button_, true);
       return 1;
     case RC_NO_RESPONSE:

@@ -15,20 +15,25 @@ namespace orvane {
 // the poll timer again unless a frame inside it already has.
 class COrvaneGUIV2Dlg::ProcedureFrame {
  public:
-  ProcedureFrame(COrvaneGUIV2Dlg& dlg, int own_button);
+  // Who asked for the command: a script hears of a refusal in its answer, not from a box.
+  enum class Requester { kOperator, kScript };
+
+  ProcedureFrame(COrvaneGUIV2Dlg& dlg, int own_button, Requester requester = Requester::kOperator);
   ~ProcedureFrame();
   ProcedureFrame(const ProcedureFrame&) = delete;
   ProcedureFrame& operator=(const ProcedureFrame&) = delete;
 
-  // Sends `command`. A refusal shows "Command is wrong" and gives the own button back, with
+  // Sends `command`. A refusal shows "Command is wrong" (to the operator) and gives the own
+  // button back, with
   // result 1; no answer gives it back with result 0; any other code goes to `on_reply`, whose
   // value is the result.
   std::uint8_t Exchange(std::string_view command,
                         const std::function<std::uint8_t(ReplyCode)>& on_reply) const;
 
  private:
-  COrvaneGUIV2Dlg& dlg_;  // the dialog whose procedure this is
-  const int own_button_;  // disabled for the procedure, given back on a refusal or no answer
+  COrvaneGUIV2Dlg& dlg_;       // the dialog whose procedure this is
+  const int own_button_;       // disabled for the procedure, given back on a refusal or no answer
+  const Requester requester_;  // whether a refusal is shown in a box
 };
 
 }  // namespace orvane

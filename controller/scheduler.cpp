@@ -80,7 +80,8 @@ void COrvaneGUIV2Dlg::OnKickIdle() {
   std::uint8_t answered = 1;
   if (m_bConnected == 1) {
     in_procedure_ = true;
-    answered = RunPending();
+    // The operator's command first; scripts have the unit when the slot is free.
+    answered = m_nPendingCommand == PC_NONE ? RunScriptTurn() : RunPending();
     in_procedure_ = false;
     // Before the failure path's box, which waits on the operator, not on the unit.
     EndWaitingOnUnit();
@@ -89,6 +90,9 @@ void COrvaneGUIV2Dlg::OnKickIdle() {
   m_bBusy = 0;
   if (answered == 0) FailurePath();
   RunDeferredShutdown();
+  // A line that waited behind an answered one, and a turn for the next waiting request.
+  TakeScriptLines();
+  if (m_bConnected && !script_queue_.empty()) window_.PostWakeUp();
 }
 
 }  // namespace orvane

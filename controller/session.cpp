@@ -140,6 +140,7 @@ std::uint8_t COrvaneGUIV2Dlg::ConnectInit() {
   // Started afresh although the last query left it running, so the first poll comes a full
   // period after the initialisation.
   poll_timer_.Restart();
+  if (result != 0) ServeScripts();
   return result;
 }
 
@@ -148,6 +149,7 @@ std::uint8_t COrvaneGUIV2Dlg::Disconnect() {
     case RC_ACK:
       if (!QueryStatus()) return 0;
       if (m_bExposureActive) EndExposure();
+      StopServingScripts();
       ResetPanel();
       if (m_port.m_bPortOpen) m_port.ClosePort();
       window_.EnableControl(IDC_DISCONNECT, false);
@@ -169,6 +171,8 @@ void COrvaneGUIV2Dlg::FailurePath() {
   // outlives the session: the next one starts without a countdown.
   m_bPolling = 0;
   if (m_bExposureActive) EndExposure();
+  // Before the box: scripts hear at once that the session is over.
+  StopServingScripts();
   window_.ShowMessage("No responds from the unit", "Information", MsgButtons::kOk, MsgIcon::kNone);
   ResetPanel();
   if (m_port.m_bPortOpen) m_port.ClosePort();

@@ -34,6 +34,7 @@ void COrvaneGUIV2Dlg::RunDeferredShutdown() {
 }
 
 void COrvaneGUIV2Dlg::PerformShutdown(Shutdown kind) {
+  StopServingScripts();
   if (kind == Shutdown::kExit) {
     m_bPolling = 0;
     poll_timer_.Stop();

@@ -28,6 +28,7 @@ std::uint8_t COrvaneGUIV2Dlg::QueryStatus() {
     return status == CommandExchange::kNotANumber ? 1 : ShowStatus(status);
   });
   PumpWhileCounting();
+  last_status_ms_ = clock_.NowMs();
   return result;
 }
 

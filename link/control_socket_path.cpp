@@ -37,6 +37,10 @@ std::filesystem::path ControlSocketPath(std::string_view canonical_device) {
   return ControlSocketDir() / (DeviceKey(canonical_device) + ".sock");
 }
 
+std::filesystem::path ControlSocketPathOfPort(const std::string& device) {
+  return ControlSocketPath(CanonicalDevicePath(device));
+}
+
 bool PrepareControlSocketDir(const std::filesystem::path& dir, std::string& error) {
   if (::mkdir(dir.c_str(), kPrivateDirMode) != 0 && errno != EEXIST) {
     error = "cannot make " + dir.string() + ": " + std::strerror(errno);

@@ -11,6 +11,9 @@ namespace orvane {
 // socket a port, named by the device's key: ttyUSB0.sock, pts_5.sock.
 std::filesystem::path ControlSocketDir();
 std::filesystem::path ControlSocketPath(std::string_view canonical_device);
+// The socket of a port by any of its names: symbolic links are resolved first, as for the lock
+// file, so the panel and orvane-ctl find the same socket whichever name each was given.
+std::filesystem::path ControlSocketPathOfPort(const std::string& device);
 
 // Makes the directory, mode 0700, where it is missing. Refuses one that is a symbolic link, not
 // a directory, not ours, or open to others: another user could then put a socket of theirs in

@@ -1,6 +1,7 @@
-// The registry of held ports and the signal handler that releases them. Everything the handler
-// touches is a lock-free atomic or a buffer that is never written while its slot is published,
-// and it calls only ioctl and unlink, so it is safe at any point of the program.
+// The registry of held ports (and the files served beside them) and the signal handler that
+// releases them. Everything the handler touches is a lock-free atomic or a buffer that is never
+// written while its slot is published, and it calls only ioctl and unlink, so it is safe at any
+// point of the program.
 #include "link/held_ports.h"
 
 #include <limits.h>
@@ -32,6 +33,18 @@ static_assert(std::atomic<int>::is_always_lock_free && std::atomic<bool>::is_alw
 
 Slot held_ports[kSlots];
 
+struct PathSlot {
+  std::atomic<bool> claimed{false};
+  // Set last and cleared first: the handler trusts path only while it is set.
+  std::atomic<bool> published{false};
+  char path[PATH_MAX] = {};
+};
+
+// A program serves one port at a time; tests a few more.
+constexpr int kPathSlots = 4;
+
+PathSlot removed_on_signal[kPathSlots];
+
 constexpr int kReleasingSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGPIPE};
 
 void ReleaseHeldPorts() {
@@ -40,6 +53,9 @@ void ReleaseHeldPorts() {
     if (fd < 0) continue;
     ::ioctl(fd, TIOCNXCL);
     if (slot.lock_path[0] != '\0') ::unlink(slot.lock_path);
+  }
+  for (PathSlot& slot : removed_on_signal) {
+    if (slot.published.load(std::memory_order_acquire)) ::unlink(slot.path);
   }
 }
 
@@ -69,6 +85,26 @@ void HeldPortEntry::Withdraw() {
   if (slot_ < 0) return;
   held_ports[slot_].fd.store(-1, std::memory_order_release);
   held_ports[slot_].claimed.store(false, std::memory_order_release);
+  slot_ = -1;
+}
+
+void RemovedOnSignalEntry::Publish(const std::string& path) {
+  Withdraw();
+  if (path.size() >= PATH_MAX) return;
+  for (int i = 0; i < kPathSlots; ++i) {
+    bool expected = false;
+    if (!removed_on_signal[i].claimed.compare_exchange_strong(expected, true)) continue;
+    std::memcpy(removed_on_signal[i].path, path.c_str(), path.size() + 1);
+    removed_on_signal[i].published.store(true, std::memory_order_release);
+    slot_ = i;
+    return;
+  }
+}
+
+void RemovedOnSignalEntry::Withdraw() {
+  if (slot_ < 0) return;
+  removed_on_signal[slot_].published.store(false, std::memory_order_release);
+  removed_on_signal[slot_].claimed.store(false, std::memory_order_release);
   slot_ = -1;
 }
 

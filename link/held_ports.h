@@ -24,4 +24,21 @@ class HeldPortEntry {
   int slot_ = -1;
 };
 
+// A file the program serves from while it holds a port (the control socket), removed with the
+// lock file when a signal ends the program, so that no dead socket is left in the port's name.
+class RemovedOnSignalEntry {
+ public:
+  RemovedOnSignalEntry() = default;
+  RemovedOnSignalEntry(const RemovedOnSignalEntry&) = delete;
+  RemovedOnSignalEntry& operator=(const RemovedOnSignalEntry&) = delete;
+  ~RemovedOnSignalEntry() { Withdraw(); }
+
+  // Nothing is published when every slot is taken or the path is too long.
+  void Publish(const std::string& path);
+  void Withdraw();
+
+ private:
+  int slot_ = -1;
+};
+
 }  // namespace orvane

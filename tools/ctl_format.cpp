@@ -2,41 +2,15 @@
 
 #include <algorithm>
 
+#include "link/script_protocol.h"
 #include "link/status_bits.h"
 
 namespace orvane {
 
-std::string EscapeBytes(std::string_view bytes) {
-  static constexpr char kHexDigits[] = "0123456789abcdef";
-  std::string escaped;
-  for (const char c : bytes) {
-    const auto byte = static_cast<unsigned char>(c);
-    if (c == '\\') {
-      escaped += "\\\\";
-    } else if (byte >= 0x20 && byte < 0x7f) {
-      escaped += c;
-    } else {
-      escaped += "\\x";
-      escaped += kHexDigits[byte >> 4];
-      escaped += kHexDigits[byte & 0x0f];
-    }
-  }
-  return escaped;
-}
-
-std::string ReplyWords(ReplyCode code, std::string_view reply_text) {
-  std::string words(ReplyCodeText(code));
-  if (code == RC_DATA) {
-    words += ' ';
-    words += EscapeBytes(reply_text);
-  }
-  return words;
-}
-
 CtlReply ReplyFromUnit(ReplyCode code, std::string_view reply_bytes) {
-  if (code == RC_NO_RESPONSE) return {CtlReply::Kind::kNoResponse, ReplyWords(code, {}), {}};
+  if (code == RC_NO_RESPONSE) return {CtlReply::Kind::kNoResponse, ScriptReplyAnswer(code, {}), {}};
   const std::string_view data = code == RC_DATA ? reply_bytes : std::string_view();
-  return {CtlReply::Kind::kAnswered, ReplyWords(code, data), std::string(data)};
+  return {CtlReply::Kind::kAnswered, ScriptReplyAnswer(code, data), std::string(data)};
 }
 
 CtlReply ReplyFromPanel(std::string_view answer) {

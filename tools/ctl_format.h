@@ -4,17 +4,10 @@
 #include <string_view>
 #include <vector>
 
+#include "link/escape_bytes.h"
 #include "link/reply_code.h"
 
 namespace orvane {
-
-// Printable ASCII stays as it is; a backslash becomes \\ and every other byte \xHH, so that
-// a reply full of control bytes cannot upset the terminal and can still be read back exactly.
-std::string EscapeBytes(std::string_view bytes);
-
-// What follows the command on its line ("uu DATA 19", "bb ACK"): the reply code and, for DATA,
-// the reply text.
-std::string ReplyWords(ReplyCode code, std::string_view reply_text);
 
 // What one command got, from the unit itself or through the panel that holds its port.
 struct CtlReply {

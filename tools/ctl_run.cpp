@@ -8,7 +8,6 @@
 #include "link/clock.h"
 #include "link/command_exchange.h"
 #include "link/command_set.h"
-#include "link/device_key.h"
 #include "link/exit_code.h"
 #include "link/port_discovery.h"
 #include "link/serial_port.h"
@@ -135,7 +134,7 @@ int RunCtl(const CtlOptions& options, std::ostream& out, std::ostream& err) {
   if (options.action == CtlAction::kPorts) return ListPorts(out);
   if (!options.direct) {
     // The panel that holds the port shares it; without one, the port is opened here.
-    if (const auto panel = PanelClient::Connect(CanonicalDevicePath(options.port))) {
+    if (const auto panel = PanelClient::Connect(options.port)) {
       return RunThroughPanel(options, *panel, out, err);
     }
   }

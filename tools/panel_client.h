@@ -18,10 +18,10 @@ class PanelClient {
   // Longer than any answer a panel sends; a longer line is not one.
   static constexpr std::size_t kMaxAnswerLength = 4096;
 
-  // Connected to the panel that serves `canonical_device`; nothing when none does: no socket,
-  // one left behind by a panel that has gone, or one served by another user. Always nothing
-  // where the panel serves no socket (Windows).
-  static std::unique_ptr<PanelClient> Connect(const std::string& canonical_device);
+  // Connected to the panel that serves the port `device` (any of its names); nothing when none
+  // does: no socket, one left behind by a panel that has gone, or one served by another user.
+  // Always nothing where the panel serves no socket (Windows).
+  static std::unique_ptr<PanelClient> Connect(const std::string& device);
 
   virtual ~PanelClient() = default;
   // The panel's process id.

@@ -104,8 +104,8 @@ class SocketPanelClient final : public PanelClient {
 
 }  // namespace
 
-std::unique_ptr<PanelClient> PanelClient::Connect(const std::string& canonical_device) {
-  const std::string path = ControlSocketPath(canonical_device).string();
+std::unique_ptr<PanelClient> PanelClient::Connect(const std::string& device) {
+  const std::string path = ControlSocketPathOfPort(device).string();
   sockaddr_un address{};
   address.sun_family = AF_UNIX;
   if (path.size() >= sizeof address.sun_path) return nullptr;

@@ -2,14 +2,17 @@
 
 #include <string>
 
+#include "link/descriptor_watcher.h"
 #include "link/message_box.h"
 #include "ui/led.h"
 
 namespace orvane {
 
 // What the controller needs of the dialog, addressed by control number. The Qt shell and the
-// headless test window implement it; the controller never sees a toolkit type.
-class Window : public MessageBoxes {
+// headless test window implement it; the controller never sees a toolkit type. Readiness of a
+// watched descriptor arrives as OnDescriptorReady, also while a message box is open; never
+// while the thread is blocked in an exchange.
+class Window : public MessageBoxes, public DescriptorWatcher {
  public:
   virtual void EnableControl(int id, bool enable) = 0;
   virtual bool IsDisabled(int id) = 0;
@@ -42,6 +45,9 @@ class Window : public MessageBoxes {
   virtual void StopTimer(int timer_id) = 0;
   // Handles one queued message, waiting for one if none is queued.
   virtual void PumpMessage() = 0;
+  // Posts an empty message: once the loop has handled it (after whatever was queued before
+  // it), OnKickIdle comes again. For work left over that the idle call does a piece at a time.
+  virtual void PostWakeUp() = 0;
 
   // The control number of the control with the keyboard focus, 0 for none.
   virtual int FocusedControl() = 0;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "tests/support/descriptor_readiness.h"
 #include "ui/control_ids.h"
 
 namespace orvane::test {
@@ -112,6 +113,9 @@ std::optional<HeadlessWindow::Message> HeadlessWindow::Take(bool ticks_only) {
     while (timer.next_due_ms <= now) timer.next_due_ms += timer.period_ms;
     return Message{.kind = Kind::kTimer, .id = id};
   }
+  if (const std::optional<int> fd = FirstReadyDescriptor(watched_)) {
+    return Message{.kind = Kind::kDescriptor, .id = *fd};
+  }
   return std::nullopt;
 }
 
@@ -165,6 +169,11 @@ void HeadlessWindow::Dispatch(const Message& message) {
       return;
     case Kind::kTimer:
       events_->OnTimer(message.id);
+      return;
+    case Kind::kDescriptor:
+      events_->OnDescriptorReady(message.id);
+      return;
+    case Kind::kWakeUp:
       return;
   }
 }
@@ -233,6 +242,14 @@ void HeadlessWindow::ComboSetCurSel(int id, int index) {
 
 void HeadlessWindow::StartTimer(int timer_id, int period_ms) {
   timers_[timer_id] = Timer{period_ms, clock_.NowMs() + period_ms};
+}
+
+void HeadlessWindow::WatchDescriptor(int fd, DescriptorInterest interest) {
+  if (interest == DescriptorInterest::kNone) {
+    watched_.erase(fd);
+  } else {
+    watched_[fd] = interest;
+  }
 }
 
 void HeadlessWindow::PumpMessage() {

@@ -19,7 +19,9 @@ namespace orvane::test {
 // come only when nothing else is queued, at most one per timer however long the thread was
 // held; OnKickIdle follows once whenever the queue has been emptied after a message, never
 // from a pumped message and never while a message box is open; a message box runs its own
-// loop, in which only timer ticks reach the dialog.
+// loop, in which only timer ticks and descriptor readiness reach the dialog. Watched
+// descriptors are real ones (the control socket): their readiness is looked at, without
+// waiting, whenever the loop would take a timer tick, and handled as one message.
 //
 // Operator input is scripted: it is posted now and handled when a driver (RunFor, RunUntil,
 // Settle) runs the loop. Clicks, typing and row choices on a disabled or hidden control are
@@ -132,6 +134,8 @@ class HeadlessWindow final : public Window {
   void StartTimer(int timer_id, int period_ms) override;
   void StopTimer(int timer_id) override { timers_.erase(timer_id); }
   void PumpMessage() override;
+  void PostWakeUp() override { Post({.kind = Kind::kWakeUp}); }
+  void WatchDescriptor(int fd, DescriptorInterest interest) override;
   int FocusedControl() override { return focus_; }
   bool EscapePressed() override;
   void SetLedAppearance(int control, LedAppearance appearance) override;
@@ -164,11 +168,13 @@ class HeadlessWindow final : public Window {
     kEscape,
     kCancel,
     kMenu,
-    kTimer
+    kTimer,
+    kDescriptor,
+    kWakeUp
   };
   struct Message {
     Kind kind;
-    int id = 0;  // control, timer, key or menu command
+    int id = 0;  // control, timer, key, menu command or descriptor
     int row = 0;
     std::string text = {};
   };
@@ -181,7 +187,8 @@ class HeadlessWindow final : public Window {
   Control& control(int id) { return controls_[id]; }
   bool Usable(int id) { return control(id).enabled && control(id).visible; }
   void Post(Message message) { queue_.push_back(std::move(message)); }
-  // The next message the loop would take: posted ones first, then a tick of a due timer.
+  // The next message the loop would take: posted ones first, then a tick of a due timer, then
+  // a ready descriptor. A box's own loop takes only the last two.
   std::optional<Message> Take(bool ticks_only);
   // The next moment at which a timer falls due or a script runs.
   std::optional<std::int64_t> NextWakeUp() const;
@@ -194,6 +201,7 @@ class HeadlessWindow final : public Window {
   std::map<int, Control> controls_;
   std::deque<Message> queue_;
   std::map<int, Timer> timers_;
+  std::map<int, DescriptorInterest> watched_;
   std::multimap<std::int64_t, std::function<void()>> scripts_;
   std::deque<MsgResult> answers_;
   std::vector<Box> boxes_;

@@ -2,6 +2,7 @@
 
 #include <QBasicTimer>
 #include <QDialog>
+#include <QSocketNotifier>
 #include <map>
 
 #include "ui/qt/control_factory.h"
@@ -53,6 +54,8 @@ class PanelDialog final : public QDialog, public Window {
   void StartTimer(int timer_id, int period_ms) override;
   void StopTimer(int timer_id) override;
   void PumpMessage() override;
+  void PostWakeUp() override;
+  void WatchDescriptor(int fd, DescriptorInterest interest) override;
   int FocusedControl() override;
   bool EscapePressed() override;
   void SetLedAppearance(int control, LedAppearance appearance) override;
@@ -112,6 +115,12 @@ class PanelDialog final : public QDialog, public Window {
   PanelControls controls_;
   FocusSink* focus_sink_;
   std::map<int, QBasicTimer> timers_;
+  // A watched descriptor's notifiers, for reading and for writing.
+  struct DescriptorNotifiers {
+    QSocketNotifier* read;
+    QSocketNotifier* write;
+  };
+  std::map<int, DescriptorNotifiers> notifiers_;
   bool waiting_on_unit_ = false;
   int operator_loops_ = 0;
   bool wait_pointer_shown_ = false;

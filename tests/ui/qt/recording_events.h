@@ -18,6 +18,7 @@ class RecordingEvents final : public WindowEvents {
   std::vector<std::string> calls;
   std::function<void(int)> on_click;
   std::function<void()> on_cancel;
+  std::function<void(int)> on_descriptor;
   std::map<int, ControlColours> colours;
 
   int Count(const std::string& call) const {
@@ -43,6 +44,11 @@ class RecordingEvents final : public WindowEvents {
   }
   void OnTimer(int timer_id) override {
     Handle("timer " + std::to_string(timer_id), [] {});
+  }
+  void OnDescriptorReady(int fd) override {
+    Handle("descriptor " + std::to_string(fd), [&] {
+      if (on_descriptor) on_descriptor(fd);
+    });
   }
   void OnKickIdle() override { calls.push_back(running_ > 0 ? "idle inside" : "idle"); }
   bool PreTranslateKeyDown(int key) override {

@@ -1,0 +1,109 @@
+#include <cstdint>
+#include <cstdio>
+#include <string>
+#include <utility>
+
+#include "controller/orvane_dialog.h"
+#include "controller/procedure_frame.h"
+#include "link/script_protocol.h"
+#include "ui/control_ids.h"
+
+namespace orvane {
+
+namespace {
+
+// Requests waiting for the unit; one more is answered "ERROR busy".
+constexpr std::size_t kScriptQueueLength = 16;
+
+}  // namespace
+
+void COrvaneGUIV2Dlg::ServeScripts() {
+  std::string error;
+  if (!script_server_.Serve(m_strPortToOpen, error)) {
+    std::fprintf(stderr, "OrvaneGUIV2: scripts cannot reach the unit: %s\n", error.c_str());
+  }
+}
+
+void COrvaneGUIV2Dlg::StopServingScripts() {
+  for (const ScriptLine& request : script_queue_) {
+    script_server_.Answer(request.client, ScriptErrorAnswer(kScriptErrorSessionEnded));
+  }
+  script_queue_.clear();
+  script_server_.Stop();
+}
+
+void COrvaneGUIV2Dlg::OnDescriptorReady(int fd) {
+  script_server_.OnReady(fd);
+  TakeScriptLines();
+}
+
+void COrvaneGUIV2Dlg::TakeScriptLines() {
+  while (std::optional<ScriptLine> line = script_server_.NextLine()) {
+    std::optional<std::string_view> error =
+        line->too_long ? kScriptErrorTooLong : ScriptRequestError(line->text);
+    if (!error && script_queue_.size() >= kScriptQueueLength) error = kScriptErrorBusy;
+    if (error) {
+      script_server_.Answer(line->client, ScriptErrorAnswer(*error));
+    } else {
+      script_queue_.push_back(std::move(*line));
+    }
+  }
+}
+
+std::uint8_t COrvaneGUIV2Dlg::RunScriptTurn() {
+  if (script_queue_.empty()) return 1;
+  // However fast scripts send, the board is never older than a poll period and one exchange.
+  if (m_bPolling && clock_.NowMs() - last_status_ms_ >= kPollTimerMs) return QueryStatus();
+  const ScriptLine request = std::move(script_queue_.front());
+  script_queue_.pop_front();
+  return RunScriptCommand(request);
+}
+
+std::uint8_t COrvaneGUIV2Dlg::RunScriptCommand(const ScriptLine& request) {
+  const CommandRole role = RoleOfCommand(request.text);
+  // The edit box shows the time left: the unit's new time would overwrite the countdown.
+  if (role == CommandRole::kSetsExposure && m_bExposureActive) {
+    script_server_.Answer(request.client, ScriptErrorAnswer(kScriptErrorCountdown));
+    return 1;
+  }
+  const ProcedureFrame frame(*this, 0, ProcedureFrame::Requester::kScript);
+  bool answered = false;
+  const std::uint8_t result =
+      frame.Exchange(request.text, [this, &request, &answered, role](ReplyCode code) {
+        // Answered before the panel reads again, so the script does not wait on the panel.
+        script_server_.Answer(request.client, ScriptReplyAnswer(code, exchange_.ReplyText()));
+        answered = true;
+        return FollowScriptCommand(role);
+      });
+  if (!answered) {
+    script_server_.Answer(request.client,
+                          ScriptReplyAnswer(result == 0 ? RC_NO_RESPONSE : RC_REFUSED, {}));
+  }
+  return result;
+}
+
+std::uint8_t COrvaneGUIV2Dlg::FollowScriptCommand(CommandRole role) {
+  switch (role) {
+    case CommandRole::kChangesUnit:
+      return QueryStatus();
+    case CommandRole::kSetsIntensity: {
+      const std::uint8_t answered = QueryIntensity();
+      // As after the operator's own change: light again sets a standing exposure going.
+      if (m_nIntensityIndex != 0) ResumeStandingCountdown();
+      return answered;
+    }
+    case CommandRole::kSetsExposure: {
+      const std::uint8_t answered = QueryExposure();
+      // The box shows the unit's time now, not an entry of the operator's.
+      window_.EnableControl(IDC_EXPOSURE_SET, false);
+      SetEditState(kEditNormal);
+      return answered;
+    }
+    case CommandRole::kSession:
+    case CommandRole::kQuery:
+      return 1;
+  }
+  return 1;
+}
+
+}  // namespace orvane

@@ -1,0 +1,346 @@
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <map>
+#include <utility>
+
+#include "link/control_socket_path.h"
+#include "link/control_socket_server.h"
+#include "link/held_ports.h"
+#include "link/script_protocol.h"
+#include "link/unique_fd.h"
+
+namespace orvane {
+
+namespace {
+
+constexpr mode_t kSocketMode = 0600;
+constexpr int kBacklog = ControlSocketServer::kMaxClients;
+
+std::string Reason(const std::string& what, const std::filesystem::path& path) {
+  return what + " " + path.string() + ": " + std::strerror(errno);
+}
+
+bool AddressOf(const std::filesystem::path& path, sockaddr_un& address) {
+  address = {};
+  address.sun_family = AF_UNIX;
+  const std::string& text = path.native();
+  if (text.size() >= sizeof(address.sun_path)) return false;
+  std::memcpy(address.sun_path, text.c_str(), text.size() + 1);
+  return true;
+}
+
+// A socket at `address` that nobody accepts on any more: its program has gone without removing
+// it. Anything else there (a live panel's socket, a file that is no socket) is not ours to take.
+bool IsDeadSocket(const std::filesystem::path& path, const sockaddr_un& address) {
+  struct stat info {};
+  if (::lstat(path.c_str(), &info) != 0 || !S_ISSOCK(info.st_mode)) return false;
+  const UniqueFd probe(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0));
+  if (!probe.Valid()) return false;
+  return ::connect(probe.Get(), reinterpret_cast<const sockaddr*>(&address), sizeof(address)) !=
+             0 &&
+         errno == ECONNREFUSED;
+}
+
+bool SameUser(int fd) {
+  ucred peer{};
+  socklen_t size = sizeof(peer);
+  return ::getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &peer, &size) == 0 && peer.uid == ::getuid();
+}
+
+}  // namespace
+
+struct ControlSocketServer::Impl {
+  struct Client {
+    UniqueFd fd;
+    std::string input;   // bytes read and not yet taken as lines
+    std::string output;  // answer bytes the client has not taken yet
+    bool awaiting_answer = false;
+    bool discarding = false;  // the rest of a line that was too long is dropped
+    bool hung_up = false;     // the client has sent all it will send
+    DescriptorInterest interest = DescriptorInterest::kNone;
+  };
+
+  explicit Impl(DescriptorWatcher& watcher) : watcher(watcher) {}
+
+  bool Serve(const std::string& device, std::string& error);
+  void Stop();
+  void Accept();
+  void Read(ScriptClientId id, Client& client);
+  void Flush(ScriptClientId id, Client& client);
+  std::optional<ScriptLine> TakeLine(ScriptClientId id, Client& client);
+  void Answer(ScriptClientId id, std::string_view answer);
+  // Closes the client when it is done, else watches it for what it needs now.
+  void Settle(ScriptClientId id, Client& client);
+  void Drop(ScriptClientId id);
+
+  DescriptorWatcher& watcher;
+  UniqueFd listener;
+  std::filesystem::path path;
+  RemovedOnSignalEntry removed_on_signal;
+  std::map<ScriptClientId, Client> clients;
+  std::map<int, ScriptClientId> client_of_fd;
+  ScriptClientId next_id = 1;
+  ScriptClientId last_served = 0;
+};
+
+bool ControlSocketServer::Impl::Serve(const std::string& device, std::string& error) {
+  Stop();
+  const std::filesystem::path socket_path = ControlSocketPathOfPort(device);
+  if (!PrepareControlSocketDir(socket_path.parent_path(), error)) return false;
+  sockaddr_un address{};
+  if (!AddressOf(socket_path, address)) {
+    error = socket_path.string() + ": path too long for a socket";
+    return false;
+  }
+  UniqueFd fd(::socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0));
+  if (!fd.Valid()) {
+    error = Reason("cannot make a socket for", socket_path);
+    return false;
+  }
+  const auto bind = [&] {
+    return ::bind(fd.Get(), reinterpret_cast<const sockaddr*>(&address), sizeof(address)) == 0;
+  };
+  if (!bind()) {
+    if (errno != EADDRINUSE || !IsDeadSocket(socket_path, address)) {
+      error = errno == EADDRINUSE ? socket_path.string() + " is served by another program"
+                                  : Reason("cannot bind", socket_path);
+      return false;
+    }
+    ::unlink(socket_path.c_str());
+    if (!bind()) {
+      error = Reason("cannot bind", socket_path);
+      return false;
+    }
+  }
+  // The directory already keeps others out; the socket's own mode says the same.
+  if (::chmod(socket_path.c_str(), kSocketMode) != 0 || ::listen(fd.Get(), kBacklog) != 0) {
+    error = Reason("cannot listen on", socket_path);
+    ::unlink(socket_path.c_str());
+    return false;
+  }
+  listener = std::move(fd);
+  path = socket_path;
+  removed_on_signal.Publish(path.native());
+  watcher.WatchDescriptor(listener.Get(), DescriptorInterest::kRead);
+  return true;
+}
+
+void ControlSocketServer::Impl::Stop() {
+  while (!clients.empty()) Drop(clients.begin()->first);
+  if (!listener.Valid()) return;
+  watcher.WatchDescriptor(listener.Get(), DescriptorInterest::kNone);
+  listener.Reset();
+  removed_on_signal.Withdraw();
+  ::unlink(path.c_str());
+  path.clear();
+}
+
+void ControlSocketServer::Impl::Accept() {
+  for (;;) {
+    UniqueFd fd(::accept4(listener.Get(), nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC));
+    if (!fd.Valid()) {
+      if (errno == EINTR || errno == ECONNABORTED) continue;
+      return;
+    }
+    // Only the user's own processes may drive the unit: the check is made on the connection,
+    // whatever the modes of the directory and the socket say.
+    if (!SameUser(fd.Get())) continue;
+    if (static_cast<int>(clients.size()) >= kMaxClients) {
+      const std::string busy = ScriptErrorAnswer(kScriptErrorBusy) + "\n";
+      [[maybe_unused]] const ssize_t sent =
+          ::send(fd.Get(), busy.data(), busy.size(), MSG_NOSIGNAL | MSG_DONTWAIT);
+      continue;
+    }
+    const ScriptClientId id = next_id++;
+    client_of_fd[fd.Get()] = id;
+    Client& client = clients[id];
+    client.fd = std::move(fd);
+    Settle(id, client);
+  }
+}
+
+void ControlSocketServer::Impl::Read(ScriptClientId id, Client& client) {
+  char buffer[kInputBufferBytes];
+  while (!client.hung_up && client.input.size() < kInputBufferBytes) {
+    const ssize_t got = ::recv(client.fd.Get(), buffer, kInputBufferBytes - client.input.size(), 0);
+    if (got > 0) {
+      client.input.append(buffer, static_cast<std::size_t>(got));
+    } else if (got == 0) {
+      client.hung_up = true;
+    } else if (errno == EINTR) {
+      continue;
+    } else if (errno == EAGAIN || errno == EWOULDBLOCK) {
+      return;
+    } else {
+      Drop(id);
+      return;
+    }
+  }
+}
+
+void ControlSocketServer::Impl::Flush(ScriptClientId id, Client& client) {
+  while (!client.output.empty()) {
+    const ssize_t sent = ::send(client.fd.Get(), client.output.data(), client.output.size(),
+                                MSG_NOSIGNAL | MSG_DONTWAIT);
+    if (sent > 0) {
+      client.output.erase(0, static_cast<std::size_t>(sent));
+    } else if (sent < 0 && errno == EINTR) {
+      continue;
+    } else if (sent < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+      return;
+    } else {
+      Drop(id);
+      return;
+    }
+  }
+}
+
+std::optional<ScriptLine> ControlSocketServer::Impl::TakeLine(ScriptClientId id, Client& client) {
+  if (client.discarding) {
+    const std::size_t end = client.input.find('\n');
+    if (end == std::string::npos) {
+      client.input.clear();
+      return std::nullopt;
+    }
+    client.input.erase(0, end + 1);
+    client.discarding = false;
+  }
+  const std::size_t end = client.input.find('\n');
+  std::string text;
+  bool too_long = false;
+  if (end != std::string::npos) {
+    text = client.input.substr(0, end);
+    client.input.erase(0, end + 1);
+    if (text.ends_with('\r')) text.pop_back();
+    too_long = text.size() > kMaxLine;
+  } else if (client.hung_up && !client.input.empty()) {
+    // The last line of a client that has finished sending needs no line end.
+    text = std::move(client.input);
+    client.input.clear();
+    too_long = text.size() > kMaxLine;
+  } else if (client.input.size() > kMaxLine + 1) {
+    // Past the longest command and its carriage return without a line end: answered now, and
+    // the line's rest is dropped as it comes.
+    text = std::move(client.input);
+    client.input.clear();
+    client.discarding = true;
+    too_long = true;
+  } else {
+    return std::nullopt;
+  }
+  if (too_long) text.resize(kMaxLine);
+  client.awaiting_answer = true;
+  return ScriptLine{id, std::move(text), too_long};
+}
+
+void ControlSocketServer::Impl::Answer(ScriptClientId id, std::string_view answer) {
+  const auto found = clients.find(id);
+  if (found == clients.end()) return;
+  Client& client = found->second;
+  client.awaiting_answer = false;
+  client.output.append(answer);
+  client.output += '\n';
+  Flush(id, client);
+  if (!clients.contains(id)) return;
+  // A client that reads none of its answers is not kept waiting on at the panel's expense.
+  if (client.output.size() > kOutputBufferBytes) {
+    Drop(id);
+    return;
+  }
+  Settle(id, client);
+}
+
+void ControlSocketServer::Impl::Settle(ScriptClientId id, Client& client) {
+  const bool line_waiting = !client.discarding && !client.input.empty();
+  if (client.hung_up && !client.awaiting_answer && !line_waiting && client.output.empty()) {
+    Drop(id);
+    return;
+  }
+  DescriptorInterest interest = DescriptorInterest::kNone;
+  if (!client.output.empty()) {
+    interest = DescriptorInterest::kReadWrite;
+  } else if (!client.hung_up && client.input.size() < kInputBufferBytes) {
+    interest = DescriptorInterest::kRead;
+  }
+  if (interest != client.interest) {
+    client.interest = interest;
+    watcher.WatchDescriptor(client.fd.Get(), interest);
+  }
+}
+
+void ControlSocketServer::Impl::Drop(ScriptClientId id) {
+  const auto found = clients.find(id);
+  if (found == clients.end()) return;
+  const int fd = found->second.fd.Get();
+  if (found->second.interest != DescriptorInterest::kNone) {
+    watcher.WatchDescriptor(fd, DescriptorInterest::kNone);
+  }
+  client_of_fd.erase(fd);
+  clients.erase(found);
+}
+
+ControlSocketServer::ControlSocketServer(DescriptorWatcher& watcher)
+    : impl_(std::make_unique<Impl>(watcher)) {}
+
+ControlSocketServer::~ControlSocketServer() { impl_->Stop(); }
+
+bool ControlSocketServer::Serve(const std::string& device, std::string& error) {
+  return impl_->Serve(device, error);
+}
+
+void ControlSocketServer::Stop() { impl_->Stop(); }
+
+bool ControlSocketServer::Serving() const { return impl_->listener.Valid(); }
+
+std::filesystem::path ControlSocketServer::Path() const { return impl_->path; }
+
+int ControlSocketServer::ClientCount() const { return static_cast<int>(impl_->clients.size()); }
+
+void ControlSocketServer::OnReady(int fd) {
+  if (impl_->listener.Valid() && fd == impl_->listener.Get()) {
+    impl_->Accept();
+    return;
+  }
+  const auto owner = impl_->client_of_fd.find(fd);
+  if (owner == impl_->client_of_fd.end()) return;
+  const ScriptClientId id = owner->second;
+  impl_->Read(id, impl_->clients.at(id));
+  if (!impl_->clients.contains(id)) return;
+  impl_->Flush(id, impl_->clients.at(id));
+  if (!impl_->clients.contains(id)) return;
+  impl_->Settle(id, impl_->clients.at(id));
+}
+
+std::optional<ScriptLine> ControlSocketServer::NextLine() {
+  // Round the clients from the one after the last served, so that none waits behind a chatty
+  // one.
+  auto& clients = impl_->clients;
+  if (clients.empty()) return std::nullopt;
+  auto start = clients.upper_bound(impl_->last_served);
+  for (std::size_t turn = 0; turn < clients.size(); ++turn, ++start) {
+    if (start == clients.end()) start = clients.begin();
+    Impl::Client& client = start->second;
+    if (client.awaiting_answer) continue;
+    const ScriptClientId id = start->first;
+    std::optional<ScriptLine> line = impl_->TakeLine(id, client);
+    // Reading may have stopped on a full buffer that now has room again.
+    impl_->Settle(id, client);
+    if (line) {
+      impl_->last_served = id;
+      return line;
+    }
+    if (!clients.contains(id)) return NextLine();
+  }
+  return std::nullopt;
+}
+
+void ControlSocketServer::Answer(ScriptClientId client, std::string_view answer) {
+  impl_->Answer(client, answer);
+}
+
+}  // namespace orvane

@@ -1,0 +1,28 @@
+#include "link/script_protocol.h"
+
+#include <algorithm>
+
+#include "link/command_exchange.h"
+#include "link/command_set.h"
+#include "link/escape_bytes.h"
+
+namespace orvane {
+
+std::optional<std::string_view> ScriptRequestError(std::string_view line) {
+  if (line.empty()) return "empty request";
+  if (line.size() > CommandExchange::kMaxCommandLength) return kScriptErrorTooLong;
+  const bool printable = std::ranges::all_of(line, [](char c) { return c >= 0x20 && c < 0x7f; });
+  if (!printable) return "bytes outside printable ASCII";
+  if (RoleOfCommand(line) == CommandRole::kSession) return "the panel owns the session";
+  return std::nullopt;
+}
+
+std::string ScriptErrorAnswer(std::string_view reason) { return "ERROR " + std::string(reason); }
+
+std::string ScriptReplyAnswer(ReplyCode code, std::string_view reply_text) {
+  std::string answer(ReplyCodeText(code));
+  if (code == RC_DATA) answer += " " + EscapeBytes(reply_text);
+  return answer;
+}
+
+}  // namespace orvane

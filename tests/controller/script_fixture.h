@@ -1,0 +1,74 @@
+#pragma once
+
+#include <stdlib.h>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "link/control_socket_path.h"
+#include "tests/support/panel_fixture.h"
+#include "tests/support/script_client.h"
+
+namespace orvane::test {
+
+// The user's runtime directory, a fresh one for each test, so that the panel's control socket
+// lives where nothing else does.
+class ScopedRuntimeDir {
+ public:
+  ScopedRuntimeDir() {
+    char pattern[] = "/tmp/orvane-scripts-XXXXXX";
+    if (::mkdtemp(pattern) != nullptr) dir_ = pattern;
+    if (const char* saved = std::getenv("XDG_RUNTIME_DIR")) saved_ = saved;
+    ::setenv("XDG_RUNTIME_DIR", dir_.c_str(), 1);
+  }
+  ~ScopedRuntimeDir() {
+    if (saved_.empty()) {
+      ::unsetenv("XDG_RUNTIME_DIR");
+    } else {
+      ::setenv("XDG_RUNTIME_DIR", saved_.c_str(), 1);
+    }
+    std::error_code ignored;
+    std::filesystem::remove_all(dir_, ignored);
+  }
+  ScopedRuntimeDir(const ScopedRuntimeDir&) = delete;
+  ScopedRuntimeDir& operator=(const ScopedRuntimeDir&) = delete;
+
+ private:
+  std::filesystem::path dir_;
+  std::string saved_;
+};
+
+// The panel on the headless window with scripts beside the operator: the socket is where the
+// panel serves the simulated unit's port.
+struct ScriptFixture {
+  ScopedRuntimeDir runtime;
+  PanelFixture panel;
+
+  static std::filesystem::path Socket() { return ControlSocketPathOfPort(PanelFixture::kPortPath); }
+  // A script connected and accepted by the panel.
+  std::unique_ptr<ScriptClient> Script() {
+    auto client = std::make_unique<ScriptClient>(Socket());
+    panel.window.Settle();
+    return client;
+  }
+  // Sends `bytes` as a fresh script and lets the panel handle them: the answers.
+  std::vector<std::string> Ask(std::string_view bytes) {
+    const std::unique_ptr<ScriptClient> client = Script();
+    client->Send(bytes);
+    panel.window.Settle();
+    return client->Answers();
+  }
+  // What the unit received, without the panel's polls.
+  std::vector<std::string> CommandsBesidesPolls() const {
+    std::vector<std::string> commands;
+    for (const std::string& command : panel.Commands()) {
+      if (command != "uu") commands.push_back(command);
+    }
+    return commands;
+  }
+};
+
+}  // namespace orvane::test

@@ -1,0 +1,79 @@
+// A program ended by a signal it can catch leaves no control socket behind in its port's name.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <stdlib.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <string>
+
+#include "link/control_socket_path.h"
+#include "link/control_socket_server.h"
+#include "link/release_on_signals.h"
+
+namespace orvane::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+struct NoWatcher final : DescriptorWatcher {
+  void WatchDescriptor(int, DescriptorInterest) override {}
+};
+
+struct SignalCase {
+  const char* name;
+  int signal;
+};
+
+class ControlSocketEndedBySignalTest : public testing::TestWithParam<SignalCase> {
+ protected:
+  void SetUp() override {
+    char pattern[] = "/tmp/orvane-socket-signal-XXXXXX";
+    ASSERT_NE(::mkdtemp(pattern), nullptr);
+    root_ = pattern;
+  }
+  void TearDown() override { fs::remove_all(root_); }
+
+  fs::path root_;
+};
+
+TEST_P(ControlSocketEndedBySignalTest, RemovesTheSocket) {
+  int ready[2];
+  ASSERT_EQ(::pipe(ready), 0);
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    ::setenv("XDG_RUNTIME_DIR", root_.c_str(), 1);
+    ReleaseHeldPortsOnSignals();
+    NoWatcher watcher;
+    ControlSocketServer server(watcher);
+    std::string error;
+    const char served = server.Serve("/dev/ttyS9", error) ? 'y' : 'n';
+    [[maybe_unused]] const ssize_t told = ::write(ready[1], &served, 1);
+    for (;;) ::pause();
+  }
+  ::close(ready[1]);
+  char served = 'n';
+  ASSERT_EQ(::read(ready[0], &served, 1), 1);
+  ::close(ready[0]);
+  const fs::path socket = root_ / "orvane" / "ttyS9.sock";
+  ASSERT_EQ(served, 'y');
+  ASSERT_TRUE(fs::exists(socket));
+
+  ASSERT_EQ(::kill(child, GetParam().signal), 0);
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == GetParam().signal);
+  EXPECT_FALSE(fs::exists(socket));
+}
+
+INSTANTIATE_TEST_SUITE_P(Signals, ControlSocketEndedBySignalTest,
+                         testing::Values(SignalCase{"Interrupt", SIGINT},
+                                         SignalCase{"Terminate", SIGTERM},
+                                         SignalCase{"HangUp", SIGHUP},
+                                         SignalCase{"BrokenPipe", SIGPIPE}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
+}  // namespace orvane::test

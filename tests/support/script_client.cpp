@@ -1,0 +1,69 @@
+#include "tests/support/script_client.h"
+
+#include <sys/socket.h>
+#include <sys/un.h>
+
+#include <cerrno>
+#include <cstring>
+
+namespace orvane::test {
+
+ScriptClient::ScriptClient(const std::filesystem::path& socket) {
+  UniqueFd fd(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0));
+  sockaddr_un address{};
+  address.sun_family = AF_UNIX;
+  if (socket.native().size() >= sizeof(address.sun_path)) return;
+  std::strcpy(address.sun_path, socket.c_str());
+  if (::connect(fd.Get(), reinterpret_cast<const sockaddr*>(&address), sizeof(address)) != 0) {
+    return;
+  }
+  fd_ = std::move(fd);
+}
+
+bool ScriptClient::Send(std::string_view bytes) {
+  while (!bytes.empty()) {
+    const ssize_t sent = ::send(fd_.Get(), bytes.data(), bytes.size(), MSG_NOSIGNAL);
+    if (sent < 0 && errno == EINTR) continue;
+    if (sent <= 0) return false;
+    bytes.remove_prefix(static_cast<std::size_t>(sent));
+  }
+  return true;
+}
+
+long ScriptClient::SendSome(std::string_view bytes) {
+  const ssize_t sent = ::send(fd_.Get(), bytes.data(), bytes.size(), MSG_NOSIGNAL | MSG_DONTWAIT);
+  if (sent >= 0) return sent;
+  return errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR ? 0 : -1;
+}
+
+bool ScriptClient::Receive() {
+  char buffer[4096];
+  for (;;) {
+    const ssize_t got = ::recv(fd_.Get(), buffer, sizeof(buffer), MSG_DONTWAIT);
+    if (got > 0) {
+      received_.append(buffer, static_cast<std::size_t>(got));
+      continue;
+    }
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) return true;
+    ended_ = true;
+    return false;
+  }
+}
+
+std::vector<std::string> ScriptClient::Answers() {
+  Receive();
+  std::vector<std::string> lines;
+  for (std::size_t end; (end = received_.find('\n')) != std::string::npos;) {
+    lines.push_back(received_.substr(0, end));
+    received_.erase(0, end + 1);
+  }
+  return lines;
+}
+
+bool ScriptClient::ClosedByPanel() {
+  Receive();
+  return ended_;
+}
+
+}  // namespace orvane::test
