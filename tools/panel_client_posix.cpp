@@ -28,8 +28,13 @@ class SocketPanelClient final : public PanelClient {
     const Clock::time_point deadline = Clock::now() + std::chrono::seconds(kAnswerTimeoutSeconds);
     std::string line(request);
     line += '\n';
-    if (!SendAll(line, deadline, failure)) return std::nullopt;
-    return ReadLine(deadline, failure);
+    // A panel that turns a connection away answers first and then closes: its answer may be
+    // waiting even when the request could not be sent.
+    std::string send_failure;
+    const bool sent = SendAll(line, deadline, send_failure);
+    std::optional<std::string> answer = ReadLine(deadline, failure);
+    if (!answer && !sent) failure = send_failure;
+    return answer;
   }
 
  private:
