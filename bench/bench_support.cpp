@@ -47,12 +47,14 @@ std::string Format(const Spread& spread) {
   return text;
 }
 
-BenchDevice::BenchDevice(const std::vector<std::string>& args) {
+BenchDevice::BenchDevice(const std::vector<std::string>& args, const std::string& stamps) {
   if (!args.empty()) {
     path_ = args.front();
     return;
   }
-  unit_ = std::make_unique<test::ChildProcess>(std::vector<std::string>{ORVANE_BENCH_UNIT_PATH});
+  std::vector<std::string> argv = {ORVANE_BENCH_UNIT_PATH};
+  if (!stamps.empty()) argv.push_back(stamps);
+  unit_ = std::make_unique<test::ChildProcess>(argv);
   path_ = unit_->ReadStdoutLine(kUnitStartMs).value_or("");
 }
 

@@ -27,7 +27,10 @@ std::string Format(const Spread& spread);
 class BenchDevice {
  public:
   // args: the bench's arguments without its name. Empty Path() when the unit did not start.
-  explicit BenchDevice(const std::vector<std::string>& args);
+  // A bench unit started here appends the times of the status reads to `stamps`, if given.
+  explicit BenchDevice(const std::vector<std::string>& args, const std::string& stamps = {});
+  // Whether the device is a bench unit started here.
+  bool Started() const { return unit_ != nullptr; }
   const std::string& Path() const { return path_; }
   // What the device is, for the report.
   std::string Description() const;

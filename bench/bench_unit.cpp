@@ -1,12 +1,19 @@
 // A unit that answers each line at once, on a pseudo-terminal: the benches measure the
 // panel's code against it without the simulated unit's line time. It prints the device's path
 // and answers until its standard input ends.
+//
+//   orvane_bench_unit [STAMPS]
+//
+// With STAMPS, it appends to that file the time of each status read ("uu") as it arrives: the
+// monotonic clock in milliseconds, one a line, which a bench in another process can compare
+// with its own.
 #include <poll.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
+#include <ctime>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -46,9 +53,21 @@ bool WriteAll(int fd, std::string_view bytes) {
   return true;
 }
 
+// The monotonic clock that std::chrono::steady_clock also reads on Linux.
+double MonotonicMs() {
+  timespec now{};
+  ::clock_gettime(CLOCK_MONOTONIC, &now);
+  return static_cast<double>(now.tv_sec) * 1000.0 + static_cast<double>(now.tv_nsec) / 1e6;
+}
+
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
+  std::FILE* stamps = argc > 1 ? std::fopen(argv[1], "a") : nullptr;
+  if (argc > 1 && stamps == nullptr) {
+    std::fprintf(stderr, "orvane_bench_unit: cannot write %s\n", argv[1]);
+    return 1;
+  }
   std::string error;
   std::optional<orvane::PseudoTerminal> pty = orvane::PseudoTerminal::Open(error);
   if (!pty) {
@@ -77,6 +96,9 @@ int main() {
       if (c == '\n') continue;
       if (c != '\r') {
         if (command.size() < kMaxCommandLength) command.push_back(c);
+      } else if (stamps != nullptr && command == "uu" &&
+                 (std::fprintf(stamps, "%.3f\n", MonotonicMs()) < 0 || std::fflush(stamps) != 0)) {
+        return 1;
       } else if (!WriteAll(pty->MasterFd(), ReplyTo(command))) {
         return 1;
       } else {

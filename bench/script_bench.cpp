@@ -1,0 +1,322 @@
+// A script beside the panel, through its control socket, against the same unit reached
+// directly, measured in the same run:
+//   - round trip of a script's "uu" through the idle panel / the same "uu" sent directly
+//     (the panel's exchange code on the port, as orvane-ctl --direct sends it);
+//   - the panel's processor time per script command / per status poll (each above the idle
+//     panel, the polls counted as orvane_panel_bench counts them);
+//   - with a script sending 20 commands a second, the board's largest age: the longest time
+//     between two status reads that reach the unit.
+//
+//   orvane_script_bench [DEVICE]
+//
+// Without DEVICE it starts orvane_bench_unit, which answers at once and stamps each status
+// read; the board's age needs it. Runs without a display unless DISPLAY or QT_QPA_PLATFORM
+// says otherwise.
+
+#include <sys/resource.h>
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QTimer>
+#include <QWindow>
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iostream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "app/panel_session.h"
+#include "bench/bench_support.h"
+#include "link/clock.h"
+#include "link/command_exchange.h"
+#include "link/control_socket_path.h"
+#include "link/serial_port.h"
+#include "link/system_serial_device.h"
+#include "tools/panel_client.h"
+#include "tools/stderr_message_boxes.h"
+#include "ui/control_ids.h"
+
+namespace orvane::bench {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr int kRounds = 3;
+constexpr int kIdleMs = 2000;
+constexpr int kPollingMs = 4000;
+constexpr int kRoundTrips = 200;
+constexpr int kPacedMs = 6000;
+constexpr int kPacedPeriodMs = 50;  // 20 commands a second
+constexpr int kSettleMs = 20'000;
+
+bool RunUntil(const std::function<bool()>& done, int timeout_ms) {
+  QElapsedTimer elapsed;
+  elapsed.start();
+  while (!done()) {
+    if (elapsed.elapsed() > timeout_ms) return false;
+    QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 10);
+  }
+  return true;
+}
+
+void RunFor(int ms) {
+  QEventLoop loop;
+  QTimer::singleShot(ms, Qt::PreciseTimer, &loop, &QEventLoop::quit);
+  loop.exec();
+}
+
+double Median(std::vector<double> values) { return SpreadOf(std::move(values)).median; }
+
+// Counts the dialog's timer ticks: while the panel is connected only the poll timer runs, and
+// each tick starts one poll.
+class TickCounter final : public QObject {
+ public:
+  int ticks = 0;
+  bool eventFilter(QObject*, QEvent* event) override {
+    ticks += event->type() == QEvent::Timer;
+    return false;
+  }
+};
+
+// Processor time of the whole process, and of the script's thread within it, over a stretch.
+struct Stretch {
+  double cpu_ms = 0;
+  double wall_ms = 0;
+  int ticks = 0;
+};
+
+class Panel {
+ public:
+  explicit Panel(const std::string& device) {
+    PanelOptions options;
+    options.ports = {device};
+    std::string error;
+    session_ = PanelSession::Create(options, error);
+    if (session_) Dialog().installEventFilter(&ticks_);
+  }
+
+  PanelDialog& Dialog() { return session_->Dialog(); }
+
+  bool Show() {
+    if (!session_) return false;
+    Dialog().show();
+    return RunUntil(
+        [this] {
+          return Dialog().windowHandle() != nullptr && Dialog().windowHandle()->isExposed();
+        },
+        kSettleMs);
+  }
+  bool Connect(const std::string& device) {
+    Click(IDC_CONNECT);
+    return RunUntil(
+        [&] {
+          return !Dialog().IsDisabled(IDC_ACTIVE_LABEL) &&
+                 fs::exists(ControlSocketPathOfPort(device));
+        },
+        kSettleMs);
+  }
+  bool Disconnect() {
+    Click(IDC_DISCONNECT);
+    return RunUntil([this] { return !Dialog().IsDisabled(IDC_CONNECT); }, kSettleMs);
+  }
+
+  // Runs the loop while `work` runs on a thread of its own, as a script beside the panel;
+  // the processor time of that thread is left out.
+  Stretch RunBeside(const std::function<void()>& work) {
+    std::atomic<bool> done = false;
+    std::atomic<double> work_cpu_ms = 0;
+    const int ticks_before = ticks_.ticks;
+    const double cpu_before = CpuMs(RUSAGE_SELF);
+    const double wall_before = SteadyMs();
+    std::thread script([&] {
+      const double before = CpuMs(RUSAGE_THREAD);
+      work();
+      work_cpu_ms = CpuMs(RUSAGE_THREAD) - before;
+      done = true;
+    });
+    RunUntil([&] { return done.load(); }, 10 * kPacedMs);
+    script.join();
+    return {CpuMs(RUSAGE_SELF) - cpu_before - work_cpu_ms, SteadyMs() - wall_before,
+            ticks_.ticks - ticks_before};
+  }
+
+  Stretch RunIdle(int ms) {
+    const int ticks_before = ticks_.ticks;
+    const double cpu_before = CpuMs(RUSAGE_SELF);
+    const double wall_before = SteadyMs();
+    RunFor(ms);
+    return {CpuMs(RUSAGE_SELF) - cpu_before, SteadyMs() - wall_before, ticks_.ticks - ticks_before};
+  }
+
+ private:
+  void Click(int id) { Dialog().findChild<QAbstractButton*>(QString::number(id))->click(); }
+
+  std::unique_ptr<PanelSession> session_;
+  TickCounter ticks_;
+};
+
+// Round trips of "uu" through the panel's exchange code on the port itself, in microseconds.
+std::vector<double> DirectRoundTrips(const std::string& device) {
+  const std::unique_ptr<SerialDevice> serial = MakeSystemSerialDevice();
+  StderrMessageBoxes boxes(std::cerr);
+  CSerialPort port(*serial, boxes);
+  if (!port.OpenPort(device) || !port.ApplySettings() || !port.ApplyTimeouts()) return {};
+  port.Purge();
+  SteadyClock clock;
+  CommandExchange exchange(port, clock);
+  std::vector<double> trips;
+  for (int i = 0; i < kRoundTrips; ++i) {
+    const double before = SteadyMs();
+    if (exchange.SendCommand("uu") != RC_DATA) return {};
+    trips.push_back(1000.0 * (SteadyMs() - before));
+  }
+  port.ClosePort();
+  return trips;
+}
+
+// A script's round trips through the panel, in microseconds; `period_ms` apart when given,
+// else back to back. Empty when any request is not answered as sent directly.
+std::vector<double> ScriptRoundTrips(const std::string& device, const char* command, int count,
+                                     int period_ms, const char* answer) {
+  const std::unique_ptr<PanelClient> panel = PanelClient::Connect(device);
+  if (!panel) return {};
+  std::vector<double> trips;
+  const double start = SteadyMs();
+  for (int i = 0; i < count; ++i) {
+    if (period_ms > 0) {
+      const double due = start + i * period_ms;
+      std::this_thread::sleep_for(std::chrono::duration<double, std::milli>(due - SteadyMs()));
+    }
+    std::string failure;
+    const double before = SteadyMs();
+    if (panel->Ask(command, failure) != answer) return {};
+    trips.push_back(1000.0 * (SteadyMs() - before));
+  }
+  return trips;
+}
+
+// The longest time between two status reads stamped within [from, to], in milliseconds.
+double LargestGapMs(const fs::path& stamps, double from, double to) {
+  std::ifstream in(stamps);
+  double previous = from;
+  double largest = 0;
+  for (double stamp; in >> stamp;) {
+    if (stamp < from || stamp > to) continue;
+    largest = std::max(largest, stamp - previous);
+    previous = stamp;
+  }
+  return std::max(largest, to - previous);
+}
+
+struct Round {
+  double trip_ratio = 0;
+  double direct_us = 0;
+  double script_us = 0;
+  double cpu_ratio = 0;
+  double poll_cpu_us = 0;
+  double script_cpu_us = 0;
+  double largest_age_ms = -1;
+};
+
+bool Fail(const char* what) {
+  std::fprintf(stderr, "orvane_script_bench: %s\n", what);
+  return false;
+}
+
+bool RunRound(const BenchDevice& device, const fs::path& stamps, Panel& panel, Round& round) {
+  const std::vector<double> direct = DirectRoundTrips(device.Path());
+  if (direct.empty()) return Fail("the unit did not answer \"uu\" directly");
+  const Stretch idle = panel.RunIdle(kIdleMs);
+  const double idle_cpu_per_ms = idle.cpu_ms / idle.wall_ms;
+  if (!panel.Connect(device.Path())) return Fail("the panel did not connect and serve");
+
+  const Stretch polling = panel.RunIdle(kPollingMs);
+  if (polling.ticks == 0) return Fail("the panel did not poll");
+  round.poll_cpu_us = 1000.0 * (polling.cpu_ms - idle_cpu_per_ms * polling.wall_ms) / polling.ticks;
+
+  std::vector<double> script;
+  const Stretch scripted = panel.RunBeside(
+      [&] { script = ScriptRoundTrips(device.Path(), "uu", kRoundTrips, 0, "DATA 0"); });
+  if (script.empty()) return Fail("the script's \"uu\" was not answered \"DATA 0\"");
+  const double polls_cpu_ms = scripted.ticks * round.poll_cpu_us / 1000.0;
+  round.script_cpu_us =
+      1000.0 * (scripted.cpu_ms - idle_cpu_per_ms * scripted.wall_ms - polls_cpu_ms) / kRoundTrips;
+  round.direct_us = Median(direct);
+  round.script_us = Median(script);
+  round.trip_ratio = round.script_us / round.direct_us;
+  round.cpu_ratio = round.script_cpu_us / round.poll_cpu_us;
+
+  // A query, which the panel follows with no read of its own: only the polls keep the board.
+  const double from = SteadyMs();
+  bool paced_ok = true;
+  panel.RunBeside([&] {
+    paced_ok =
+        !ScriptRoundTrips(device.Path(), "vv", kPacedMs / kPacedPeriodMs, kPacedPeriodMs, "DATA 20")
+             .empty();
+  });
+  const double to = SteadyMs();
+  if (!paced_ok) return Fail("the paced script's \"vv\" was not answered \"DATA 20\"");
+  if (device.Started()) round.largest_age_ms = LargestGapMs(stamps, from, to);
+  return panel.Disconnect() || Fail("the panel did not disconnect");
+}
+
+int Run(int argc, char** argv) {
+  const fs::path stamps =
+      fs::temp_directory_path() / ("orvane-script-bench-" + std::to_string(::getpid()));
+  const BenchDevice device(std::vector<std::string>(argv + 1, argv + argc), stamps.string());
+  if (device.Path().empty()) {
+    std::fprintf(stderr, "orvane_script_bench: the bench unit did not start\n");
+    return 1;
+  }
+  QApplication application(argc, argv);
+  Panel panel(device.Path());
+  if (!panel.Show()) return 1;
+  std::vector<double> trip, direct_us, script_us, cpu, poll_us, script_cpu_us, age;
+  for (int i = 0; i < kRounds; ++i) {
+    Round round;
+    if (!RunRound(device, stamps, panel, round)) return 1;
+    trip.push_back(round.trip_ratio);
+    direct_us.push_back(round.direct_us);
+    script_us.push_back(round.script_us);
+    cpu.push_back(round.cpu_ratio);
+    poll_us.push_back(round.poll_cpu_us);
+    script_cpu_us.push_back(round.script_cpu_us);
+    age.push_back(round.largest_age_ms);
+  }
+  fs::remove(stamps);
+  std::printf("platform                               %s\n",
+              qPrintable(QGuiApplication::platformName()));
+  std::printf("device                                 %s\n", device.Description().c_str());
+  std::printf("median [min, max] of %d rounds\n", kRounds);
+  std::printf("script \"uu\" round trip / direct        %s  (script %.0f us, direct %.0f us)\n",
+              Format(SpreadOf(trip)).c_str(), SpreadOf(script_us).median,
+              SpreadOf(direct_us).median);
+  std::printf("panel processor: script cmd / poll     %s  (script %.0f us, poll %.0f us)\n",
+              Format(SpreadOf(cpu)).c_str(), SpreadOf(script_cpu_us).median,
+              SpreadOf(poll_us).median);
+  if (device.Started()) {
+    std::printf("board's largest age, script at 20/s    %s ms  (goal 500 ms + one exchange)\n",
+                Format(SpreadOf(age)).c_str());
+  } else {
+    std::printf("board's largest age                    needs orvane_bench_unit (no DEVICE)\n");
+  }
+  return 0;
+}
+
+}  // namespace
+}  // namespace orvane::bench
+
+int main(int argc, char** argv) {
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && qEnvironmentVariableIsEmpty("DISPLAY")) {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+  }
+  return orvane::bench::Run(argc, argv);
+}

@@ -1,0 +1,199 @@
+// orvane-ctl and a script beside a running panel: the panel as the program runs it with
+// --simulate, offscreen and connected, in a process of its own; orvane-ctl and the README's
+// script reach the unit through its control socket. This program itself never starts the
+// toolkit.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QTest>
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "app/panel_session.h"
+#include "link/control_socket_path.h"
+#include "link/release_on_signals.h"
+#include "tests/support/child_process.h"
+#include "ui/control_ids.h"
+
+namespace orvane::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr int kConnectWaitMs = 20000;
+
+// In the child: the panel with its simulated unit, connected by a click on Connect; it writes
+// the unit's device path to `report` and runs until a signal ends it. Never returns.
+[[noreturn]] void RunConnectedPanel(int report) {
+  ReleaseHeldPortsOnSignals();
+  qputenv("QT_QPA_PLATFORM", "offscreen");
+  int argc = 1;
+  char name[] = "OrvaneGUIV2";
+  char* argv[] = {name, nullptr};
+  QApplication application(argc, argv);
+  PanelOptions options;
+  options.simulate = true;
+  std::string error;
+  const std::unique_ptr<PanelSession> session = PanelSession::Create(options, error);
+  if (!session) ::_exit(1);
+  session->Simulated()->Control("warmup 200");
+  PanelDialog& dialog = session->Dialog();
+  dialog.show();
+  QTest::mouseClick(dialog.findChild<QAbstractButton*>(QString::number(IDC_CONNECT)),
+                    Qt::LeftButton);
+  if (!QTest::qWaitFor([&] { return !dialog.IsDisabled(IDC_ACTIVE_LABEL); }, kConnectWaitMs)) {
+    ::_exit(2);
+  }
+  const std::string line = session->Simulated()->DevicePath() + '\n';
+  if (::write(report, line.data(), line.size()) != static_cast<ssize_t>(line.size())) ::_exit(3);
+  for (;;) QTest::qWait(1000);
+}
+
+bool Eventually(const std::function<bool()>& condition) {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  while (!condition()) {
+    if (std::chrono::steady_clock::now() > deadline) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  return true;
+}
+
+// The README's example script, as the README shows it.
+std::string ReadmeScript() {
+  std::ifstream readme(fs::path(ORVANE_SOURCE_DIR) / "README.md");
+  std::stringstream text;
+  text << readme.rdbuf();
+  const std::string all = text.str();
+  constexpr std::string_view kStart = "```python\n";
+  const std::size_t start = all.find(kStart);
+  if (start == std::string::npos) return {};
+  const std::size_t end = all.find("```", start + kStart.size());
+  return all.substr(start + kStart.size(), end - start - kStart.size());
+}
+
+class CtlThroughRunningPanelTest : public testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    char pattern[] = "/tmp/orvane-panel-test-XXXXXX";
+    if (::mkdtemp(pattern) == nullptr) return;
+    runtime_ = pattern;
+    // The panel and every program started here share a runtime directory of the test's own.
+    ::setenv("XDG_RUNTIME_DIR", pattern, 1);
+    int report[2];
+    if (::pipe2(report, O_CLOEXEC) != 0) return;
+    panel_ = ::fork();
+    if (panel_ == 0) RunConnectedPanel(report[1]);
+    ::close(report[1]);
+    pollfd ready{report[0], POLLIN, 0};
+    char buffer[256] = {};
+    if (::poll(&ready, 1, 2 * kConnectWaitMs) == 1 &&
+        ::read(report[0], buffer, sizeof buffer - 1) > 0) {
+      port_ = std::string(buffer).substr(0, std::string(buffer).find('\n'));
+    }
+    ::close(report[0]);
+  }
+
+  static void TearDownTestSuite() {
+    if (panel_ > 0) {
+      ::kill(panel_, SIGTERM);
+      ::waitpid(panel_, nullptr, 0);
+    }
+    if (!runtime_.empty()) fs::remove_all(runtime_);
+  }
+
+  void SetUp() override {
+    ASSERT_FALSE(port_.empty()) << "the panel did not connect";
+    ASSERT_TRUE(Eventually([] { return fs::exists(ControlSocketPath(port_)); }))
+        << "the panel serves no socket";
+  }
+
+  static ChildProcess::Outcome RunCtl(const std::vector<std::string>& args) {
+    std::vector<std::string> argv = {ORVANE_CTL_PATH};
+    argv.insert(argv.end(), args.begin(), args.end());
+    return ChildProcess(argv).Finish();
+  }
+
+  static std::string Note() {
+    return "orvane-ctl: through the panel that holds " + port_ + " (pid " + std::to_string(panel_) +
+           ")\n";
+  }
+
+  static inline pid_t panel_ = -1;
+  static inline std::string port_;
+  static inline fs::path runtime_;
+};
+
+TEST_F(CtlThroughRunningPanelTest, SendAndStatusAnswerAsDirectWithANote) {
+  struct Case {
+    std::vector<std::string> args;
+    std::string out;  // empty: the six status lines
+  };
+  const Case cases[] = {
+      {{"--port", port_, "send", "vv", "hh"}, "vv DATA 23\nhh DATA 1234\n"},
+      {{"--port", port_, "status"}, ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.args.back());
+    const ChildProcess::Outcome outcome = RunCtl(c.args);
+    EXPECT_EQ(outcome.exit_code, 0) << outcome.err;
+    EXPECT_EQ(outcome.err, Note());
+    if (!c.out.empty()) {
+      EXPECT_EQ(outcome.out, c.out);
+    } else {
+      EXPECT_TRUE(outcome.out.starts_with("Alarm: ")) << outcome.out;
+      EXPECT_NE(outcome.out.find("\nLock: "), std::string::npos) << outcome.out;
+    }
+  }
+}
+
+TEST_F(CtlThroughRunningPanelTest, SessionCommandIsAnErrorWithStatusFour) {
+  const ChildProcess::Outcome outcome = RunCtl({"--port", port_, "send", "tt", "vv"});
+  EXPECT_EQ(outcome.exit_code, 4) << outcome.err;
+  EXPECT_EQ(outcome.out, "tt ERROR the panel owns the session\n");
+  EXPECT_EQ(outcome.err, Note());
+}
+
+TEST_F(CtlThroughRunningPanelTest, DirectIsRefusedAsHeldByThePanel) {
+  const ChildProcess::Outcome outcome = RunCtl({"--direct", "--port", port_, "send", "vv"});
+  EXPECT_EQ(outcome.exit_code, 2);
+  EXPECT_EQ(outcome.out, "");
+  EXPECT_NE(outcome.err.find(port_ + " is held by "), std::string::npos) << outcome.err;
+  EXPECT_NE(outcome.err.find("(pid " + std::to_string(panel_) + ")"), std::string::npos)
+      << outcome.err;
+}
+
+TEST_F(CtlThroughRunningPanelTest, ReadmeScriptOpensAndClosesTheShutter) {
+  const std::string script = ReadmeScript();
+  ASSERT_FALSE(script.empty()) << "README.md shows no Python script";
+  const fs::path script_path = runtime_ / "shutter.py";
+  std::ofstream(script_path) << script;
+  // The shutter opens only on a ready lamp.
+  ASSERT_EQ(RunCtl({"--port", port_, "send", "bb"}).out, "bb ACK\n");
+  ASSERT_TRUE(Eventually([] {
+    return RunCtl({"--port", port_, "status"}).out.find("Lamp Ready: Yes") != std::string::npos;
+  }));
+
+  const ChildProcess::Outcome outcome =
+      ChildProcess({"/usr/bin/python3", script_path.string(), ControlSocketPath(port_).string()})
+          .Finish();
+
+  EXPECT_EQ(outcome.exit_code, 0) << outcome.err;
+  EXPECT_EQ(outcome.out, "mm ACK\nzz ACK\n");
+}
+
+}  // namespace
+}  // namespace orvane::test
