@@ -86,11 +86,30 @@ class TickCounter final : public QObject {
   }
 };
 
-// Processor time of the whole process, and of the script's thread within it, over a stretch.
+// The status reads that reached the unit within [from, to], by their stamps.
+std::vector<double> StampsWithin(const fs::path& stamps, double from, double to) {
+  std::ifstream in(stamps);
+  std::vector<double> within;
+  for (double stamp; in >> stamp;) {
+    if (stamp >= from && stamp <= to) within.push_back(stamp);
+  }
+  return within;
+}
+
+// Processor time of the panel over a stretch, and its status reads: counted by the unit's
+// stamps where it keeps them (the panel also reads the status between a script's requests,
+// not only at its poll timer's ticks), else by the poll timer's ticks.
 struct Stretch {
   double cpu_ms = 0;
   double wall_ms = 0;
   int ticks = 0;
+  double from_ms = 0;
+  double to_ms = 0;
+
+  int StatusReads(const BenchDevice& device, const fs::path& stamps, int by_script) const {
+    if (!device.Started()) return ticks;
+    return static_cast<int>(StampsWithin(stamps, from_ms, to_ms).size()) - by_script;
+  }
 };
 
 class Panel {
@@ -145,7 +164,7 @@ class Panel {
     RunUntil([&] { return done.load(); }, 10 * kPacedMs);
     script.join();
     return {CpuMs(RUSAGE_SELF) - cpu_before - work_cpu_ms, SteadyMs() - wall_before,
-            ticks_.ticks - ticks_before};
+            ticks_.ticks - ticks_before, wall_before, SteadyMs()};
   }
 
   Stretch RunIdle(int ms) {
@@ -153,7 +172,8 @@ class Panel {
     const double cpu_before = CpuMs(RUSAGE_SELF);
     const double wall_before = SteadyMs();
     RunFor(ms);
-    return {CpuMs(RUSAGE_SELF) - cpu_before, SteadyMs() - wall_before, ticks_.ticks - ticks_before};
+    return {CpuMs(RUSAGE_SELF) - cpu_before, SteadyMs() - wall_before, ticks_.ticks - ticks_before,
+            wall_before, SteadyMs()};
   }
 
  private:
@@ -203,13 +223,11 @@ std::vector<double> ScriptRoundTrips(const std::string& device, const char* comm
   return trips;
 }
 
-// The longest time between two status reads stamped within [from, to], in milliseconds.
+// The longest time between two status reads within [from, to], in milliseconds.
 double LargestGapMs(const fs::path& stamps, double from, double to) {
-  std::ifstream in(stamps);
   double previous = from;
   double largest = 0;
-  for (double stamp; in >> stamp;) {
-    if (stamp < from || stamp > to) continue;
+  for (const double stamp : StampsWithin(stamps, from, to)) {
     largest = std::max(largest, stamp - previous);
     previous = stamp;
   }
@@ -239,14 +257,16 @@ bool RunRound(const BenchDevice& device, const fs::path& stamps, Panel& panel, R
   if (!panel.Connect(device.Path())) return Fail("the panel did not connect and serve");
 
   const Stretch polling = panel.RunIdle(kPollingMs);
-  if (polling.ticks == 0) return Fail("the panel did not poll");
-  round.poll_cpu_us = 1000.0 * (polling.cpu_ms - idle_cpu_per_ms * polling.wall_ms) / polling.ticks;
+  const int polls = polling.StatusReads(device, stamps, 0);
+  if (polls <= 0) return Fail("the panel did not poll");
+  round.poll_cpu_us = 1000.0 * (polling.cpu_ms - idle_cpu_per_ms * polling.wall_ms) / polls;
 
   std::vector<double> script;
   const Stretch scripted = panel.RunBeside(
       [&] { script = ScriptRoundTrips(device.Path(), "uu", kRoundTrips, 0, "DATA 0"); });
   if (script.empty()) return Fail("the script's \"uu\" was not answered \"DATA 0\"");
-  const double polls_cpu_ms = scripted.ticks * round.poll_cpu_us / 1000.0;
+  const double polls_cpu_ms =
+      scripted.StatusReads(device, stamps, kRoundTrips) * round.poll_cpu_us / 1000.0;
   round.script_cpu_us =
       1000.0 * (scripted.cpu_ms - idle_cpu_per_ms * scripted.wall_ms - polls_cpu_ms) / kRoundTrips;
   round.direct_us = Median(direct);
