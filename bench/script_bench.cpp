@@ -242,6 +242,7 @@ struct Round {
   double poll_cpu_us = 0;
   double script_cpu_us = 0;
   double largest_age_ms = -1;
+  double largest_age_alone_ms = -1;  // the panel polling with no script
 };
 
 bool Fail(const char* what) {
@@ -260,6 +261,9 @@ bool RunRound(const BenchDevice& device, const fs::path& stamps, Panel& panel, R
   const int polls = polling.StatusReads(device, stamps, 0);
   if (polls <= 0) return Fail("the panel did not poll");
   round.poll_cpu_us = 1000.0 * (polling.cpu_ms - idle_cpu_per_ms * polling.wall_ms) / polls;
+  if (device.Started()) {
+    round.largest_age_alone_ms = LargestGapMs(stamps, polling.from_ms, polling.to_ms);
+  }
 
   std::vector<double> script;
   const Stretch scripted = panel.RunBeside(
@@ -299,7 +303,7 @@ int Run(int argc, char** argv) {
   QApplication application(argc, argv);
   Panel panel(device.Path());
   if (!panel.Show()) return 1;
-  std::vector<double> trip, direct_us, script_us, cpu, poll_us, script_cpu_us, age;
+  std::vector<double> trip, direct_us, script_us, cpu, poll_us, script_cpu_us, age, age_alone;
   for (int i = 0; i < kRounds; ++i) {
     Round round;
     if (!RunRound(device, stamps, panel, round)) return 1;
@@ -310,6 +314,7 @@ int Run(int argc, char** argv) {
     poll_us.push_back(round.poll_cpu_us);
     script_cpu_us.push_back(round.script_cpu_us);
     age.push_back(round.largest_age_ms);
+    age_alone.push_back(round.largest_age_alone_ms);
   }
   fs::remove(stamps);
   std::printf("platform                               %s\n",
@@ -325,6 +330,8 @@ int Run(int argc, char** argv) {
   if (device.Started()) {
     std::printf("board's largest age, script at 20/s    %s ms  (goal 500 ms + one exchange)\n",
                 Format(SpreadOf(age)).c_str());
+    std::printf("board's largest age, no script         %s ms\n",
+                Format(SpreadOf(age_alone)).c_str());
   } else {
     std::printf("board's largest age                    needs orvane_bench_unit (no DEVICE)\n");
   }
