@@ -39,7 +39,8 @@ bool AddressOf(const std::filesystem::path& path, sockaddr_un& address) {
 bool IsDeadSocket(const std::filesystem::path& path, const sockaddr_un& address) {
   struct stat info {};
   if (::lstat(path.c_str(), &info) != 0 || !S_ISSOCK(info.st_mode)) return false;
-  const UniqueFd probe(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0));
+  // Non-blocking: a live server with a full backlog must not hold us here.
+  const UniqueFd probe(::socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0));
   if (!probe.Valid()) return false;
   return ::connect(probe.Get(), reinterpret_cast<const sockaddr*>(&address), sizeof(address)) !=
              0 &&
@@ -309,11 +310,14 @@ void ControlSocketServer::OnReady(int fd) {
   const auto owner = impl_->client_of_fd.find(fd);
   if (owner == impl_->client_of_fd.end()) return;
   const ScriptClientId id = owner->second;
-  impl_->Read(id, impl_->clients.at(id));
-  if (!impl_->clients.contains(id)) return;
-  impl_->Flush(id, impl_->clients.at(id));
-  if (!impl_->clients.contains(id)) return;
-  impl_->Settle(id, impl_->clients.at(id));
+  // Each step may drop the client.
+  const auto client = [this, id]() -> Impl::Client* {
+    const auto found = impl_->clients.find(id);
+    return found == impl_->clients.end() ? nullptr : &found->second;
+  };
+  impl_->Read(id, *client());
+  if (client() != nullptr) impl_->Flush(id, *client());
+  if (client() != nullptr) impl_->Settle(id, *client());
 }
 
 std::optional<ScriptLine> ControlSocketServer::NextLine() {

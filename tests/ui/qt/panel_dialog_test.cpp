@@ -1,6 +1,7 @@
 #include "ui/qt/panel_dialog.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <QAbstractButton>
 #include <QAbstractItemView>
@@ -13,6 +14,7 @@
 #include <QTimer>
 #include <algorithm>
 #include <map>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -169,6 +171,42 @@ TEST_F(PanelDialogTest, TimersTickByTheirIdentifierUntilStopped) {
   events.calls.clear();
   QTest::qWait(100);
   EXPECT_EQ(events.Count("timer 1") + events.Count("timer 2"), 0);
+}
+
+// A descriptor is watched for what is asked, and its readiness is a message like a click: the
+// idle call follows. Here the handler drains a pipe, then stops watching it for reading.
+TEST_F(PanelDialogTest, ReadyDescriptorIsAMessageFollowedByOneIdleCall) {
+  int pipe_fds[2];
+  ASSERT_EQ(::pipe(pipe_fds), 0);
+  const int read_end = pipe_fds[0];
+  const std::string ready = "descriptor " + std::to_string(read_end);
+  events.on_descriptor = [this, read_end](int) {
+    char byte;
+    ASSERT_EQ(::read(read_end, &byte, 1), 1);
+    dialog.WatchDescriptor(read_end, DescriptorInterest::kNone);
+  };
+  dialog.WatchDescriptor(read_end, DescriptorInterest::kRead);
+  Settle();
+  EXPECT_EQ(events.Count(ready), 0);
+  ASSERT_EQ(::write(pipe_fds[1], "x", 1), 1);
+  ASSERT_TRUE(WaitForCall("idle"));
+  ASSERT_EQ(::write(pipe_fds[1], "y", 1), 1);
+  Settle();
+  EXPECT_EQ(events.calls, (std::vector<std::string>{ready, "idle"}));
+  // The write end is always writable: watched for writing, it reports at once.
+  events.on_descriptor = nullptr;
+  dialog.WatchDescriptor(pipe_fds[1], DescriptorInterest::kReadWrite);
+  ASSERT_TRUE(WaitForCall("descriptor " + std::to_string(pipe_fds[1])));
+  dialog.WatchDescriptor(pipe_fds[1], DescriptorInterest::kNone);
+  ::close(pipe_fds[0]);
+  ::close(pipe_fds[1]);
+}
+
+TEST_F(PanelDialogTest, PostedWakeUpBringsAnotherIdleCall) {
+  dialog.PostWakeUp();
+  ASSERT_TRUE(WaitForCall("idle"));
+  Settle();
+  EXPECT_EQ(events.calls, std::vector<std::string>{"idle"});
 }
 
 TEST_F(PanelDialogTest, SettingAnEditsTextNotifiesAtOnceEvenWhenUnchanged) {
