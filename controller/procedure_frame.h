@@ -24,9 +24,8 @@ class COrvaneGUIV2Dlg::ProcedureFrame {
   ProcedureFrame& operator=(const ProcedureFrame&) = delete;
 
   // Sends `command`. A refusal shows "Command is wrong" (to the operator) and gives the own
-  // button back, with
-  // result 1; no answer gives it back with result 0; any other code goes to `on_reply`, whose
-  // value is the result.
+  // button back, with result 1; no answer gives it back with result 0; any other code goes to
+  // `on_reply`, whose value is the result.
   std::uint8_t Exchange(std::string_view command,
                         const std::function<std::uint8_t(ReplyCode)>& on_reply) const;
 

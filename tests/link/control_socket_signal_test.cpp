@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <ostream>
 #include <string>
 
 #include "link/control_socket_path.h"
@@ -25,6 +26,8 @@ struct SignalCase {
   const char* name;
   int signal;
 };
+
+void PrintTo(const SignalCase& c, std::ostream* os) { *os << c.name; }
 
 class ControlSocketEndedBySignalTest : public testing::TestWithParam<SignalCase> {
  protected:
