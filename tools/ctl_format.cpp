@@ -1,26 +1,9 @@
 #include "tools/ctl_format.h"
 
+#include "link/escaped_bytes.h"
 #include "link/status_bits.h"
 
 namespace orvane {
-
-std::string EscapeBytes(std::string_view bytes) {
-  static constexpr char kHexDigits[] = "0123456789abcdef";
-  std::string escaped;
-  for (const char c : bytes) {
-    const auto byte = static_cast<unsigned char>(c);
-    if (c == '\\') {
-      escaped += "\\\\";
-    } else if (byte >= 0x20 && byte < 0x7f) {
-      escaped += c;
-    } else {
-      escaped += "\\x";
-      escaped += kHexDigits[byte >> 4];
-      escaped += kHexDigits[byte & 0x0f];
-    }
-  }
-  return escaped;
-}
 
 std::string ReplyLine(std::string_view command, ReplyCode code, std::string_view reply_text) {
   std::string line = EscapeBytes(command);

@@ -8,10 +8,6 @@
 
 namespace orvane {
 
-// Printable ASCII stays as it is; a backslash becomes \\ and every other byte \xHH, so that
-// a reply full of control bytes cannot upset the terminal and can still be read back exactly.
-std::string EscapeBytes(std::string_view bytes);
-
 // "uu DATA 19", "bb ACK": the command, the reply code and, for DATA, the reply text.
 std::string ReplyLine(std::string_view command, ReplyCode code, std::string_view reply_text);
 

@@ -11,6 +11,7 @@ struct CtlOptions {
   CtlAction action = CtlAction::kHelp;
   std::string port;
   std::vector<std::string> commands;  // for kSend, in the order given
+  std::string transcript;             // the file each attempt is appended to; none when empty
 };
 
 struct ParsedCtlArgs {

@@ -1,6 +1,7 @@
 #include "tools/ctl_run.h"
 
 #include <memory>
+#include <optional>
 #include <string_view>
 
 #include "link/clock.h"
@@ -10,6 +11,8 @@
 #include "link/port_discovery.h"
 #include "link/serial_port.h"
 #include "link/system_serial_device.h"
+#include "link/transcript.h"
+#include "link/wall_clock.h"
 #include "tools/ctl_format.h"
 #include "tools/stderr_message_boxes.h"
 
@@ -75,12 +78,21 @@ int ShowStatus(CommandExchange& exchange, std::ostream& out, std::ostream& err) 
 int RunCtl(const CtlOptions& options, std::ostream& out, std::ostream& err) {
   if (options.action == CtlAction::kPorts) return ListPorts(out);
 
+  SystemWallClock wall_clock;
+  std::optional<Transcript> transcript;
+  if (!options.transcript.empty()) {
+    transcript.emplace(options.transcript, wall_clock, "orvane-ctl", err);
+  }
   const std::unique_ptr<SerialDevice> device = MakeSystemSerialDevice();
   StderrMessageBoxes boxes(err);
   CSerialPort port(*device, boxes);
   if (!OpenLikeConnect(port, options.port, err)) return kCtlPortFailed;
   SteadyClock clock;
   CommandExchange exchange(port, clock);
+  if (transcript) {
+    exchange.SetAttemptObserver(
+        [&transcript](const ExchangeAttempt& attempt) { transcript->Record(attempt); });
+  }
   const int result = options.action == CtlAction::kStatus
                          ? ShowStatus(exchange, out, err)
                          : SendAll(exchange, options.commands, out);

@@ -18,6 +18,7 @@ struct ParseCase {
   CtlAction action;
   std::string port;
   Args commands;
+  std::string transcript = "";
 };
 
 TEST(CtlOptionsTest, CommandLines) {
@@ -40,6 +41,18 @@ TEST(CtlOptionsTest, CommandLines) {
        "/dev/x",
        {"-1", "--port=y"}},
       {{"--port", "/dev/x", "status"}, "", CtlAction::kStatus, "/dev/x", {}},
+      {{"--transcript", "/tmp/line.log", "--port", "/dev/x", "send", "vv"},
+       "",
+       CtlAction::kSend,
+       "/dev/x",
+       {"vv"},
+       "/tmp/line.log"},
+      {{"--port=/dev/x", "status", "--transcript=a", "--transcript=b"},
+       "",
+       CtlAction::kStatus,
+       "/dev/x",
+       {},
+       "b"},
       {{"send", "uu", "--help"}, "", CtlAction::kHelp, "", {}},
       {{"-h"}, "", CtlAction::kHelp, "", {}},
       {{"ports", "--version"}, "", CtlAction::kVersion, "", {}},
@@ -70,6 +83,7 @@ TEST(CtlOptionsTest, CommandLines) {
       {{"status"}, "status needs --port DEVICE", {}, "", {}},
       {{"--port", "/dev/x", "status", "uu"}, "status takes no arguments", {}, "", {}},
       {{"--port", "/dev/x", "ports"}, "ports takes no --port", {}, "", {}},
+      {{"ports", "--transcript", "f"}, "ports takes no --transcript", {}, "", {}},
       {{"ports", "extra"}, "ports takes no arguments", {}, "", {}},
       {{"query"}, "unknown action 'query'", {}, "", {}},
       // What the option parser itself refuses, in its own words.
@@ -77,6 +91,12 @@ TEST(CtlOptionsTest, CommandLines) {
       {{"status", "--port="}, "--port: 1 required DEVICE missing", {}, "", {}},
       {{"--port", "", "status"}, "--port: needs a device", {}, "", {}},
       {{"--port", "--", "status"}, "--port: needs a device", {}, "", {}},
+      {{"--port=/dev/x", "status", "--transcript"},
+       "--transcript: 1 required FILE missing",
+       {},
+       "",
+       {}},
+      {{"--transcript", "--port=/dev/x", "status"}, "--transcript: needs a file", {}, "", {}},
       {{"--port=", "--help"}, "--port: needs a device", {}, "", {}},
       {{"--baud", "9600", "ports"}, "The following argument was not expected: --baud", {}, "", {}},
       {{"--port", "/dev/x", "send", "-u"},
@@ -94,6 +114,7 @@ TEST(CtlOptionsTest, CommandLines) {
     EXPECT_EQ(parsed.options.action, c.action);
     EXPECT_EQ(parsed.options.port, c.port);
     EXPECT_EQ(parsed.options.commands, c.commands);
+    EXPECT_EQ(parsed.options.transcript, c.transcript);
   }
 }
 
