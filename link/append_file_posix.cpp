@@ -1,7 +1,9 @@
 #include <fcntl.h>
+#include <signal.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <ctime>
 #include <system_error>
 
 #include "link/append_file.h"
@@ -13,15 +15,39 @@ namespace {
 
 std::string ErrnoText(int code) { return std::generic_category().message(code); }
 
+// write(2), except that a pipe whose reader has gone gives EPIPE without the SIGPIPE that
+// would end the program: a file that can no longer be written must not end the session.
+ssize_t WriteWithoutBrokenPipeSignal(int fd, std::string_view bytes) {
+  sigset_t broken_pipe;
+  sigemptyset(&broken_pipe);
+  sigaddset(&broken_pipe, SIGPIPE);
+  sigset_t pending;
+  sigpending(&pending);
+  const bool already_pending = sigismember(&pending, SIGPIPE) == 1;
+  sigset_t previous;
+  pthread_sigmask(SIG_BLOCK, &broken_pipe, &previous);
+  ssize_t written = -1;
+  do {
+    written = ::write(fd, bytes.data(), bytes.size());
+  } while (written < 0 && errno == EINTR);
+  const int error = errno;
+  if (written < 0 && error == EPIPE && !already_pending) {
+    // The signal this write raised waits, blocked; take it before the mask is restored.
+    const timespec no_wait = {};
+    while (sigtimedwait(&broken_pipe, nullptr, &no_wait) < 0 && errno == EINTR) {
+    }
+  }
+  pthread_sigmask(SIG_SETMASK, &previous, nullptr);
+  errno = error;
+  return written;
+}
+
 class PosixAppendFile final : public AppendFile {
  public:
   explicit PosixAppendFile(UniqueFd fd) : fd_(std::move(fd)) {}
 
   bool Append(std::string_view bytes, std::string& error) override {
-    ssize_t written = -1;
-    do {
-      written = ::write(fd_.Get(), bytes.data(), bytes.size());
-    } while (written < 0 && errno == EINTR);
+    const ssize_t written = WriteWithoutBrokenPipeSignal(fd_.Get(), bytes);
     if (written < 0) {
       // A pipe whose reader is slow must not hold the program up: the line is lost instead.
       error = errno == EAGAIN ? std::string("the reader does not keep up") : ErrnoText(errno);

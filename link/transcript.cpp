@@ -62,9 +62,8 @@ void Transcript::Record(const ExchangeAttempt& attempt) {
   }
 }
 
+// Called at most once: after it, nothing is written.
 void Transcript::Warn(std::string_view failure, const std::string& reason) {
-  if (warned_) return;
-  warned_ = true;
   warnings_ << program_ << ": transcript " << path_ << ' ' << failure << " (" << reason
             << "); going on without it\n"
             << std::flush;

@@ -45,7 +45,6 @@ class Transcript {
   std::string program_;
   std::ostream& warnings_;
   std::unique_ptr<AppendFile> file_;  // none once it could not be opened or written
-  bool warned_ = false;
 };
 
 }  // namespace orvane

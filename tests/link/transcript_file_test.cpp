@@ -1,5 +1,6 @@
 // The transcript on real files: how it creates and appends, and how a file it cannot use
 // leaves the exchanges alone.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -11,6 +12,7 @@
 #include <string>
 
 #include "link/transcript.h"
+#include "link/unique_fd.h"
 #include "tests/link/fake_link.h"
 
 namespace orvane::test {
@@ -67,7 +69,7 @@ TEST_F(TranscriptFileTest, NewFileIsForItsOwnerOnly) {
   // Without a mask, anything but the owner's bits would show.
   const mode_t mask = ::umask(0);
   {
-    Transcript transcript(path, wall_clock_, "test", warnings_);
+    Transcript transcript(path.string(), wall_clock_, "test", warnings_);
     Observe(transcript);
     link_.exchange.SendCommand("vv");
   }
@@ -82,7 +84,7 @@ TEST_F(TranscriptFileTest, ExistingFileKeepsItsLinesAndMode) {
   std::ofstream(path) << "earlier line\n";
   ASSERT_EQ(::chmod(path.c_str(), 0640), 0);
   for (int run = 0; run < 2; ++run) {
-    Transcript transcript(path, wall_clock_, "test", warnings_);
+    Transcript transcript(path.string(), wall_clock_, "test", warnings_);
     Observe(transcript);
     link_.exchange.SendCommand("vv");
   }
@@ -94,21 +96,28 @@ TEST_F(TranscriptFileTest, ExistingFileKeepsItsLinesAndMode) {
 TEST_F(TranscriptFileTest, UnusableFileIsReportedOnceAndTheExchangesGoOn) {
   struct Case {
     std::string path;
+    bool reader_leaves;  // a reader has the named pipe open at start and then closes it
     std::string warning;
   };
   const fs::path fifo = dir_ / "fifo";
   ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
   const Case cases[] = {
-      {(dir_ / "missing" / "line.log").string(), "cannot be opened (No such file or directory)"},
-      {dir_.string(), "cannot be opened (Is a directory)"},
+      {(dir_ / "missing" / "line.log").string(), false,
+       "cannot be opened (No such file or directory)"},
+      {dir_.string(), false, "cannot be opened (Is a directory)"},
       // Nobody reads it: opening must not wait for a reader.
-      {fifo.string(), "cannot be opened (No such device or address)"},
-      {"/dev/full", "cannot be written (No space left on device)"},
+      {fifo.string(), false, "cannot be opened (No such device or address)"},
+      // Without its signal held back, the broken pipe would end this very test.
+      {fifo.string(), true, "cannot be written (Broken pipe)"},
+      {"/dev/full", false, "cannot be written (No space left on device)"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.path);
+    UniqueFd reader;
+    if (c.reader_leaves) reader.Reset(::open(c.path.c_str(), O_RDONLY | O_NONBLOCK));
     std::ostringstream warnings;
     Transcript transcript(c.path, wall_clock_, "test", warnings);
+    reader.Reset();
     Observe(transcript);
     EXPECT_EQ(link_.exchange.SendCommand("vv"), RC_DATA);
     EXPECT_EQ(link_.exchange.SendCommand("bb"), RC_ACK);
