@@ -21,6 +21,7 @@ COrvaneGUIV2App::COrvaneGUIV2App(int& argc, char** argv, PanelOptions options)
 }
 
 int COrvaneGUIV2App::InitInstance() {
+  fonts_.Finish();
   std::string error;
   const std::unique_ptr<PanelSession> session = PanelSession::Create(options_, error);
   if (!session) {

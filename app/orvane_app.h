@@ -2,6 +2,7 @@
 
 #include <QApplication>
 
+#include "app/font_warm_up.h"
 #include "app/panel_options.h"
 
 namespace orvane {
@@ -15,6 +16,8 @@ class COrvaneGUIV2App {
   int InitInstance();
 
  private:
+  // First, so that it runs while the toolkit starts.
+  FontWarmUp fonts_;
   QApplication application_;
   PanelOptions options_;
 };

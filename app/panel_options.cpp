@@ -4,7 +4,8 @@
 
 namespace orvane {
 
-const std::string_view kPanelUsage = R"(Usage: OrvaneGUIV2 [--simulate] [--port DEVICE]...
+const std::string_view kPanelUsage =
+    R"(Usage: OrvaneGUIV2 [--simulate] [--port DEVICE]... [--transcript FILE]
 
 The control panel of the Orvane illumination unit. Pick the unit's serial port in the
 "Connection" list and press Connect.
@@ -14,6 +15,9 @@ Options:
                                 selected, so that every function can be tried without one
   --port DEVICE, --port=DEVICE  list DEVICE (e.g. /dev/ttyUSB0) before the ports found;
                                 may be given more than once, the first is selected
+  --transcript FILE             append a line to FILE for every command sent to the unit
+                                (each attempt), with the time, the bytes received and how
+                                they were read; FILE is created readable by its owner only
   -h, --help                    this text
   --version                     the program's version
 
@@ -37,6 +41,10 @@ ParsedPanelArgs ParsePanelArgs(std::span<const std::string> args) {
       ->type_name("DEVICE")
       ->check(PathValue("device"))
       ->allow_extra_args(false);  // one device each time
+  app.add_option("--transcript", options.transcript)
+      ->type_name("FILE")
+      ->check(PathValue("file"))
+      ->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
   parsed.error = ParseCommandLine(app, args);
   return parsed;
 }

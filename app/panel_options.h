@@ -17,6 +17,8 @@ struct PanelOptions {
   bool simulate = false;
   // Device paths listed before the ports found, in the order given.
   std::vector<std::string> ports;
+  // A file that every attempt of every exchange is appended to; none when empty.
+  std::string transcript;
   bool help = false;
   bool version = false;
 };

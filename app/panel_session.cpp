@@ -1,5 +1,7 @@
 #include "app/panel_session.h"
 
+#include <iostream>
+
 #include "app/port_order.h"
 #include "link/port_discovery.h"
 #include "link/system_serial_device.h"
@@ -26,7 +28,15 @@ PanelSession::PanelSession(const PanelOptions& options, std::unique_ptr<Simulate
     : simulated_(std::move(simulated)),
       named_ports_(options.ports),
       device_(MakeSystemSerialDevice()),
-      controller_(dialog_, *device_, clock_, [this] { return ListPorts(); }) {
+      transcript_(options.transcript.empty()
+                      ? nullptr
+                      : std::make_unique<Transcript>(options.transcript, wall_clock_, "OrvaneGUIV2",
+                                                     std::cerr)),
+      controller_(
+          dialog_, *device_, clock_, [this] { return ListPorts(); },
+          [this](const ExchangeAttempt& attempt) {
+            if (transcript_) transcript_->Record(attempt);
+          }) {
   if (simulated_) simulated_port_ = PortInfo{simulated_->DevicePath(), kSimulatedDescription};
   dialog_.Attach(controller_);
 }

@@ -10,6 +10,8 @@
 #include "link/clock.h"
 #include "link/port_info.h"
 #include "link/serial_device.h"
+#include "link/transcript.h"
+#include "link/wall_clock.h"
 #include "ui/qt/panel_dialog.h"
 
 namespace orvane {
@@ -39,6 +41,8 @@ class PanelSession {
   std::vector<std::string> named_ports_;
   std::unique_ptr<SerialDevice> device_;
   SteadyClock clock_;
+  SystemWallClock wall_clock_;
+  std::unique_ptr<Transcript> transcript_;  // none without --transcript
   PanelDialog dialog_;
   COrvaneGUIV2Dlg controller_;
 };

@@ -10,7 +10,7 @@
 namespace orvane {
 
 COrvaneGUIV2Dlg::COrvaneGUIV2Dlg(Window& window, SerialDevice& device, Clock& clock,
-                                 PortLister list_ports)
+                                 PortLister list_ports, AttemptObserver record_attempt)
     : window_(window),
       clock_(clock),
       list_ports_(std::move(list_ports)),
@@ -19,9 +19,13 @@ COrvaneGUIV2Dlg::COrvaneGUIV2Dlg(Window& window, SerialDevice& device, Clock& cl
       script_server_(window),
       poll_timer_(window, kPollTimerId, kPollTimerMs),
       countdown_timer_(window, kCountdownTimerId, kCountdownTimerMs) {
-  // A timed-out attempt is the first sign that the operator will wait: an answer in time
-  // never shows the wait.
-  exchange_.SetAttemptTimeoutListener([this] { ShowWaitingOnUnit(); });
+  exchange_.SetAttemptObserver(
+      [this, record = std::move(record_attempt)](const ExchangeAttempt& attempt) {
+        if (record) record(attempt);
+        // A timed-out attempt is the first sign that the operator will wait: an answer in
+        // time never shows the wait.
+        if (attempt.TimedOut()) ShowWaitingOnUnit();
+      });
 }
 
 ControllerView COrvaneGUIV2Dlg::View() const {

@@ -16,6 +16,7 @@
 #include "link/command_exchange.h"
 #include "link/command_set.h"
 #include "link/control_socket_server.h"
+#include "link/exchange_attempt.h"
 #include "link/port_info.h"
 #include "link/serial_port.h"
 #include "ui/window.h"
@@ -32,7 +33,9 @@ using PortLister = std::function<std::vector<PortInfo>()>;
 // divided by concern across the controller's files.
 class COrvaneGUIV2Dlg final : public WindowEvents {
  public:
-  COrvaneGUIV2Dlg(Window& window, SerialDevice& device, Clock& clock, PortLister list_ports);
+  // `record_attempt`, when given, is told of every attempt of every exchange.
+  COrvaneGUIV2Dlg(Window& window, SerialDevice& device, Clock& clock, PortLister list_ports,
+                  AttemptObserver record_attempt = {});
   COrvaneGUIV2Dlg(const COrvaneGUIV2Dlg&) = delete;
   COrvaneGUIV2Dlg& operator=(const COrvaneGUIV2Dlg&) = delete;
 

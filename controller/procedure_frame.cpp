@@ -19,7 +19,12 @@ COrvaneGUIV2Dlg::ProcedureFrame::~ProcedureFrame() { dlg_.poll_timer_.Start(); }
 
 std::uint8_t COrvaneGUIV2Dlg::ProcedureFrame::Exchange(
     std::string_view command, const std::function<std::uint8_t(ReplyCode)>& on_reply) const {
-  switch (const ReplyCode code = dlg_.exchange_.SendCommand(command)) {
+  // The transcript names who asked for the command; what the panel reads after it is its own.
+  dlg_.exchange_.SetClient(requester_ == Requester::kScript ? CommandClient::kScript
+                                                            : CommandClient::kOperator);
+  const ReplyCode code = dlg_.exchange_.SendCommand(command);
+  dlg_.exchange_.SetClient(CommandClient::kOperator);
+  switch (code) {
     case RC_REFUSED:
       if (requester_ == Requester::kOperator) dlg_.ShowCommandWrong();
       if (own_button_ != 0) dlg_.window_.EnableControl(own_button_, true);

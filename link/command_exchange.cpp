@@ -47,6 +47,8 @@ bool CommandExchange::ReceiveOnce() {
       continue;
     }
     const char c = static_cast<char>(byte);
+    if (received_count_ < kKeptBytes) received_[received_count_] = c;
+    ++received_count_;
     if (c == kLineFeed) continue;
     if (c == kCarriageReturn) {
       m_szReply[position] = kCarriageReturn;
@@ -64,11 +66,14 @@ ReplyCode CommandExchange::SendCommand(std::string_view text) {
   int attempts_left = kAttempts;
   State state = State::kSend;
   while (state != State::kClassify) {
+    const int attempt = kAttempts - attempts_left + 1;
     if (state == State::kSend) {
+      received_count_ = 0;
       if (SendOnce()) {
         state = State::kReceive;
-      } else if (--attempts_left == 0) {
-        return m_nReplyCode;
+      } else {
+        ReportAttempt(attempt, false);
+        if (--attempts_left == 0) return m_nReplyCode;
       }
       continue;
     }
@@ -76,13 +81,24 @@ ReplyCode CommandExchange::SendCommand(std::string_view text) {
       state = State::kClassify;
       continue;
     }
-    --attempts_left;
-    if (on_attempt_timeout_) on_attempt_timeout_();
-    if (attempts_left == 0) return m_nReplyCode;
+    ReportAttempt(attempt, true);
+    if (--attempts_left == 0) return m_nReplyCode;
     state = State::kSend;
   }
   ClassifyReply();
+  ReportAttempt(kAttempts - attempts_left + 1, true);
   return m_nReplyCode;
+}
+
+void CommandExchange::ReportAttempt(int number, bool sent) {
+  if (!observer_) return;
+  observer_({.client = client_,
+             .number = number,
+             .command = std::string_view(m_szCommand, std::strlen(m_szCommand) - 1),
+             .sent = sent,
+             .code = m_nReplyCode,
+             .received = std::string_view(received_.data(), std::min(received_count_, kKeptBytes)),
+             .not_kept = received_count_ - std::min(received_count_, kKeptBytes)});
 }
 
 void CommandExchange::ClassifyReply() {

@@ -1,10 +1,13 @@
 #pragma once
 
+#include <array>
+#include <cstddef>
 #include <cstdint>
-#include <functional>
 #include <string_view>
+#include <utility>
 
 #include "link/clock.h"
+#include "link/exchange_attempt.h"
 #include "link/reply_code.h"
 #include "link/serial_port.h"
 
@@ -31,10 +34,10 @@ class CommandExchange {
 
   CommandExchange(CSerialPort& port, Clock& clock) : port_(port), clock_(clock) {}
 
-  // Called after every attempt whose receive window ran out.
-  void SetAttemptTimeoutListener(std::function<void()> listener) {
-    on_attempt_timeout_ = std::move(listener);
-  }
+  // Told of every attempt as it ends: answered, timed out, or not sent.
+  void SetAttemptObserver(AttemptObserver observer) { observer_ = std::move(observer); }
+  // Who asks for the commands from now on; the observer is told with each attempt.
+  void SetClient(CommandClient client) { client_ = client; }
 
   // Texts longer than kMaxCommandLength are cut there, as is a text at a zero byte.
   ReplyCode SendCommand(std::string_view text);
@@ -55,10 +58,19 @@ class CommandExchange {
   // Returns true when a complete line arrived within the window.
   bool ReceiveOnce();
   void ClassifyReply();
+  void ReportAttempt(int number, bool sent);
+
+  // Enough for all that a 9600 baud line carries in one receive window; only a faster device
+  // can send more, and what it sends beyond this is counted, not kept.
+  static constexpr std::size_t kKeptBytes = 512;
 
   CSerialPort& port_;
   Clock& clock_;
-  std::function<void()> on_attempt_timeout_;
+  AttemptObserver observer_;
+  CommandClient client_ = CommandClient::kOperator;
+  // What the current attempt has read, as it came off the line, for the observer.
+  std::array<char, kKeptBytes> received_{};
+  std::size_t received_count_ = 0;
 };
 
 }  // namespace orvane

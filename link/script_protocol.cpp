@@ -4,7 +4,7 @@
 
 #include "link/command_exchange.h"
 #include "link/command_set.h"
-#include "link/escape_bytes.h"
+#include "link/escaped_bytes.h"
 
 namespace orvane {
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "link/escaped_bytes.h"
 #include "link/script_protocol.h"
 #include "link/status_bits.h"
 

@@ -9,8 +9,8 @@
 namespace orvane {
 
 const char kCtlHelp[] = R"(Usage: orvane-ctl ports
-  or:  orvane-ctl [--direct] --port DEVICE send COMMAND...
-  or:  orvane-ctl [--direct] --port DEVICE status
+  or:  orvane-ctl [--direct] --port DEVICE [--transcript FILE] send COMMAND...
+  or:  orvane-ctl [--direct] --port DEVICE [--transcript FILE] status
   or:  orvane-ctl --help | --version
 
 Talks to the illumination unit through the same serial code as the control panel: the
@@ -38,6 +38,12 @@ Options:
   --port DEVICE, --port=DEVICE   the serial device, e.g. /dev/ttyUSB0 (COM3 on Windows)
   --direct                       open DEVICE here even when a panel holds it (it is
                                  then refused as held by the panel)
+  --transcript FILE              append a line to FILE for each attempt of each command:
+                                 the time (UTC), client=operator, the attempt, the command,
+                                 the result (ACK, REFUSED, DATA, NO_RESPONSE or NOT_SENT)
+                                 and the bytes received, escaped. FILE is created readable
+                                 by its owner only; when it cannot be written, a warning
+                                 goes to standard error and the commands go on
   -h, --help                     this text
   --version                      the program's version
 
@@ -87,6 +93,7 @@ std::string CheckForAction(const CtlOptions& options, bool port_given, std::size
     case CtlAction::kPorts:
       if (port_given) return "ports takes no --port";
       if (options.direct) return "ports takes no --direct";
+      if (!options.transcript.empty()) return "ports takes no --transcript";
       return arguments > 0 ? "ports takes no arguments" : "";
     case CtlAction::kStatus:
       if (!port_given) return "status needs --port DEVICE";
@@ -123,6 +130,10 @@ ParsedCtlArgs ParseCtlArgs(const std::vector<std::string>& args) {
                                 ->check(PathValue("device"))
                                 ->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
   app.add_flag("--direct", options.direct);
+  app.add_option("--transcript", options.transcript)
+      ->type_name("FILE")
+      ->check(PathValue("file"))
+      ->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
   app.add_option("action", words);
   parsed.usage_error = ParseCommandLine(app, args);
   if (!parsed.usage_error.empty()) return parsed;

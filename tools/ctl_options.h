@@ -13,6 +13,7 @@ struct CtlOptions {
   // Open the port here even when a running panel holds it and shares it.
   bool direct = false;
   std::vector<std::string> commands;  // for kSend, in the order given
+  std::string transcript;             // the file each attempt is appended to; none when empty
 };
 
 struct ParsedCtlArgs {

@@ -12,6 +12,8 @@
 #include "link/port_discovery.h"
 #include "link/serial_port.h"
 #include "link/system_serial_device.h"
+#include "link/transcript.h"
+#include "link/wall_clock.h"
 #include "tools/ctl_format.h"
 #include "tools/panel_client.h"
 #include "tools/stderr_message_boxes.h"
@@ -111,12 +113,21 @@ int RunThroughPanel(const CtlOptions& options, PanelClient& panel, std::ostream&
 }
 
 int RunDirect(const CtlOptions& options, std::ostream& out, std::ostream& err) {
+  SystemWallClock wall_clock;
+  std::optional<Transcript> transcript;
+  if (!options.transcript.empty()) {
+    transcript.emplace(options.transcript, wall_clock, "orvane-ctl", err);
+  }
   const std::unique_ptr<SerialDevice> device = MakeSystemSerialDevice();
   StderrMessageBoxes boxes(err);
   CSerialPort port(*device, boxes);
   if (!OpenLikeConnect(port, options.port, err)) return kCtlPortFailed;
   SteadyClock clock;
   CommandExchange exchange(port, clock);
+  if (transcript) {
+    exchange.SetAttemptObserver(
+        [&transcript](const ExchangeAttempt& attempt) { transcript->Record(attempt); });
+  }
   const int result = Run(
       options,
       [&](std::string_view command) {

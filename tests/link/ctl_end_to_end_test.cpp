@@ -1,7 +1,11 @@
 #include <gtest/gtest.h>
+#include <unistd.h>
 
+#include <filesystem>
+#include <fstream>
 #include <optional>
 #include <ostream>
+#include <regex>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -115,6 +119,98 @@ TEST(CtlEndToEndTest, HelpExplainsEveryExitStatus) {
   for (const char* status : {"  0 ", "  1 ", "  2 ", "  3 ", "  4 ", "  64 "}) {
     EXPECT_NE(outcome.out.find(status), std::string::npos) << status;
   }
+}
+
+// A folder of its own for each test, removed with it.
+class CtlTranscriptTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    char pattern[] = "/tmp/orvane-ctl-transcript-XXXXXX";
+    ASSERT_NE(::mkdtemp(pattern), nullptr);
+    dir_ = pattern;
+  }
+  void TearDown() override { std::filesystem::remove_all(dir_); }
+
+  // The file's lines with the time stamp that begins each taken off; a line without one is
+  // kept whole, so that it fails the comparison.
+  static std::vector<std::string> LinesAfterTheTime(const std::filesystem::path& path) {
+    static const std::regex kStamped(R"(\d{4}-\d\d-\d\dT\d\d:\d\d:\d\d\.\d{3}Z\t(.*))");
+    std::ifstream in(path, std::ios::binary);
+    std::vector<std::string> lines;
+    for (std::string line; std::getline(in, line);) {
+      std::smatch match;
+      lines.push_back(std::regex_match(line, match, kStamped) ? match[1].str() : line);
+    }
+    return lines;
+  }
+
+  std::filesystem::path dir_;
+};
+
+TEST_F(CtlTranscriptTest, EachAttemptIsAppendedAsALine) {
+  struct Case {
+    std::vector<std::string> sim_flags;
+    std::vector<std::string> commands;
+    int exit_code;
+    std::vector<std::string> lines;
+  };
+  const Case cases[] = {
+      {{},
+       {"vv", "zz", "xx"},
+       0,
+       {"client=operator\tattempt=1\tcommand=vv\tresult=DATA\treceived=23\\r",
+        "client=operator\tattempt=1\tcommand=zz\tresult=ACK\treceived=\\r",
+        "client=operator\tattempt=1\tcommand=xx\tresult=REFUSED\treceived=e\\r"}},
+      {{"--silent"},
+       {"uu", "bb"},
+       3,
+       {"client=operator\tattempt=1\tcommand=uu\tresult=NO_RESPONSE\treceived=",
+        "client=operator\tattempt=2\tcommand=uu\tresult=NO_RESPONSE\treceived=",
+        "client=operator\tattempt=3\tcommand=uu\tresult=NO_RESPONSE\treceived=",
+        "client=operator\tattempt=4\tcommand=uu\tresult=NO_RESPONSE\treceived=",
+        "client=operator\tattempt=5\tcommand=uu\tresult=NO_RESPONSE\treceived="}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::PrintToString(c.sim_flags));
+    UnitSim sim(c.sim_flags);
+    ASSERT_FALSE(sim.Path().empty()) << "orvane-unitsim did not start";
+    const std::filesystem::path path = dir_ / "line.log";
+    std::filesystem::remove(path);
+    std::vector<std::string> args = {"--transcript", path.string(), "--port", kPortPlaceholder,
+                                     "send"};
+    args.insert(args.end(), c.commands.begin(), c.commands.end());
+
+    const ChildProcess::Outcome outcome = RunCtl(args, sim.Path());
+
+    EXPECT_EQ(outcome.exit_code, c.exit_code) << outcome.err;
+    EXPECT_EQ(outcome.err, "");
+    EXPECT_EQ(LinesAfterTheTime(path), c.lines);
+  }
+}
+
+TEST_F(CtlTranscriptTest, FileThatCannotBeWrittenIsReportedOnceAndTheCommandsGoOn) {
+  UnitSim sim({});
+  ASSERT_FALSE(sim.Path().empty()) << "orvane-unitsim did not start";
+  const ChildProcess::Outcome outcome = RunCtl(
+      {"--transcript", "/dev/full", "--port", kPortPlaceholder, "send", "vv", "hh"}, sim.Path());
+  EXPECT_EQ(outcome.exit_code, 0);
+  EXPECT_EQ(outcome.out, "vv DATA 23\nhh DATA 1234\n");
+  EXPECT_EQ(outcome.err,
+            "orvane-ctl: transcript /dev/full cannot be written (No space left on device); going "
+            "on without it\n");
+}
+
+TEST_F(CtlTranscriptTest, NoFileWithoutTheOption) {
+  UnitSim sim({});
+  ASSERT_FALSE(sim.Path().empty()) << "orvane-unitsim did not start";
+  // The program starts in the empty folder, where a file named by default would appear.
+  const std::filesystem::path start = std::filesystem::current_path();
+  std::filesystem::current_path(dir_);
+  const ChildProcess::Outcome outcome =
+      RunCtl({"--port", kPortPlaceholder, "send", "vv"}, sim.Path());
+  std::filesystem::current_path(start);
+  EXPECT_EQ(outcome.exit_code, 0) << outcome.err;
+  EXPECT_TRUE(std::filesystem::is_empty(dir_));
 }
 
 }  // namespace

@@ -19,6 +19,7 @@ struct ParseCase {
   CtlAction action;
   std::string port;
   Args commands;
+  std::string transcript = "";
 };
 
 TEST(CtlOptionsTest, CommandLines) {
@@ -42,6 +43,18 @@ TEST(CtlOptionsTest, CommandLines) {
        {"-1", "--port=y"}},
       {{"--port", "/dev/x", "status"}, "", CtlAction::kStatus, "/dev/x", {}},
       {{"--direct", "--port", "/dev/x", "status"}, "", CtlAction::kStatus, "/dev/x", {}},
+      {{"--transcript", "/tmp/line.log", "--port", "/dev/x", "send", "vv"},
+       "",
+       CtlAction::kSend,
+       "/dev/x",
+       {"vv"},
+       "/tmp/line.log"},
+      {{"--port=/dev/x", "status", "--transcript=a", "--transcript=b"},
+       "",
+       CtlAction::kStatus,
+       "/dev/x",
+       {},
+       "b"},
       {{"send", "uu", "--help"}, "", CtlAction::kHelp, "", {}},
       {{"-h"}, "", CtlAction::kHelp, "", {}},
       {{"ports", "--version"}, "", CtlAction::kVersion, "", {}},
@@ -72,6 +85,7 @@ TEST(CtlOptionsTest, CommandLines) {
       {{"status"}, "status needs --port DEVICE", {}, "", {}},
       {{"--port", "/dev/x", "status", "uu"}, "status takes no arguments", {}, "", {}},
       {{"--port", "/dev/x", "ports"}, "ports takes no --port", {}, "", {}},
+      {{"ports", "--transcript", "f"}, "ports takes no --transcript", {}, "", {}},
       {{"ports", "extra"}, "ports takes no arguments", {}, "", {}},
       {{"ports", "--direct"}, "ports takes no --direct", {}, "", {}},
       {{"query"}, "unknown action 'query'", {}, "", {}},
@@ -80,6 +94,12 @@ TEST(CtlOptionsTest, CommandLines) {
       {{"status", "--port="}, "--port: 1 required DEVICE missing", {}, "", {}},
       {{"--port", "", "status"}, "--port: needs a device", {}, "", {}},
       {{"--port", "--", "status"}, "--port: needs a device", {}, "", {}},
+      {{"--port=/dev/x", "status", "--transcript"},
+       "--transcript: 1 required FILE missing",
+       {},
+       "",
+       {}},
+      {{"--transcript", "--port=/dev/x", "status"}, "--transcript: needs a file", {}, "", {}},
       {{"--port=", "--help"}, "--port: needs a device", {}, "", {}},
       {{"--baud", "9600", "ports"}, "The following argument was not expected: --baud", {}, "", {}},
       {{"--port", "/dev/x", "send", "-u"},
@@ -98,6 +118,7 @@ TEST(CtlOptionsTest, CommandLines) {
     EXPECT_EQ(parsed.options.port, c.port);
     EXPECT_EQ(parsed.options.commands, c.commands);
     EXPECT_EQ(parsed.options.direct, std::ranges::count(c.args, "--direct") > 0);
+    EXPECT_EQ(parsed.options.transcript, c.transcript);
   }
 }
 

@@ -79,7 +79,8 @@ const ExchangeCase kExchangeCases[] = {
     {"HangUpWhileWaitingEndsWithoutFurtherWindows",
      [](FakeLink& f) {
        f.line.Faults().silent = true;
-       f.exchange.SetAttemptTimeoutListener([&f] {
+       f.exchange.SetAttemptObserver([&f](const ExchangeAttempt& attempt) {
+         if (!attempt.TimedOut()) return;
          ++f.attempt_timeouts;
          f.device.hung_up = true;
        });

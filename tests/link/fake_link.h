@@ -45,7 +45,9 @@ struct FakeLink {
 
   FakeLink() {
     device.AddPort(kPortName);
-    exchange.SetAttemptTimeoutListener([this] { ++attempt_timeouts; });
+    exchange.SetAttemptObserver([this](const ExchangeAttempt& attempt) {
+      if (attempt.TimedOut()) ++attempt_timeouts;
+    });
   }
 
   // As Connect opens the port.

@@ -26,7 +26,9 @@ using namespace std::string_literals;
 // master end.
 struct PtyLink {
   PtyLink() {
-    exchange.SetAttemptTimeoutListener([this] { ++attempt_timeouts; });
+    exchange.SetAttemptObserver([this](const ExchangeAttempt& attempt) {
+      if (attempt.TimedOut()) ++attempt_timeouts;
+    });
   }
 
   // As Connect opens the port.

@@ -12,9 +12,9 @@ namespace {
 constexpr std::uintptr_t kLedTimerId = 1;
 
 // The strip as an indexed picture whose key colour is fully transparent, so that drawing a
-// cell leaves the pixels outside the lamp untouched.
-QImage StripImage() {
-  static const LedStrip strip;
+// cell leaves the pixels outside the lamp untouched. Built once; the LEDs share it.
+QImage BuildStripImage() {
+  const LedStrip strip;
   QImage image(LedStrip::kWidth, LedStrip::kHeight, QImage::Format_Indexed8);
   QList<QRgb> colours;
   for (Rgb colour : kLedPalette) colours.push_back(0xFF000000u | colour);
@@ -24,6 +24,11 @@ QImage StripImage() {
     uchar* line = image.scanLine(y);
     for (int x = 0; x < LedStrip::kWidth; ++x) line[x] = strip.IndexAt(x, y);
   }
+  return image;
+}
+
+const QImage& StripImage() {
+  static const QImage image = BuildStripImage();
   return image;
 }
 
@@ -42,7 +47,6 @@ QString ModeDescription(int mode) {
 
 CLed::CLed(QWidget* parent, const QString& accessible_name)
     : QWidget(parent), m_bitmap(StripImage()) {
-  setAttribute(Qt::WA_OpaquePaintEvent);
   setAccessibleName(accessible_name);
   setAccessibleDescription(ModeDescription(m_nMode));
 }
@@ -61,40 +65,50 @@ void CLed::OnTimer(std::uintptr_t timer_id) {
   m_nTimerId = 0;
 }
 
+// Until the LED holds a copy of what lies behind it, it is drawn like any transparent widget,
+// over what the toolkit has just drawn behind it; the copy is taken once the window has been
+// drawn, so that it does not delay the window's first frame.
 void CLed::paintEvent(QPaintEvent*) {
-  const QPixmap& background = Background();
   QPainter painter(this);
-  if (background.isNull()) {
-    painter.fillRect(rect(), palette().window());
-  } else {
-    painter.drawPixmap(0, 0, background);
+  if (!m_background.isNull()) {
+    painter.drawPixmap(0, 0, m_background);
+  } else if (!m_background_due && isVisible()) {
+    m_background_due = true;
+    QMetaObject::invokeMethod(
+        this, [this] { TakeBackground(); }, Qt::QueuedConnection);
   }
   PaintLed(painter, m_nColor, m_nMode, m_nShape);
 }
 
 void CLed::changeEvent(QEvent* event) {
   if (event->type() == QEvent::PaletteChange || event->type() == QEvent::StyleChange) {
-    m_background = QPixmap();
+    DropBackground();
   }
   QWidget::changeEvent(event);
 }
 
 void CLed::moveEvent(QMoveEvent* event) {
-  m_background = QPixmap();
+  DropBackground();
   QWidget::moveEvent(event);
 }
 
 void CLed::resizeEvent(QResizeEvent* event) {
-  m_background = QPixmap();
+  DropBackground();
   QWidget::resizeEvent(event);
 }
 
-// The LED itself is left out of the drawing, as painting it from inside its own paint event
-// would upset the toolkit: the parent draws its background and itself, then each sibling
-// beneath the LED (children come in stacking order, lowest first) draws its share.
-const QPixmap& CLed::Background() {
+void CLed::DropBackground() {
+  m_background = QPixmap();
+  setAttribute(Qt::WA_OpaquePaintEvent, false);
+}
+
+// The LED itself is left out of the drawing: the parent draws its background and itself, then
+// each sibling beneath the LED (children come in stacking order, lowest first) draws its share.
+// Only a shown LED has a place to copy; one that is not yet shown waits for its first paint.
+void CLed::TakeBackground() {
+  m_background_due = false;
   QWidget* parent = parentWidget();
-  if (!m_background.isNull() || parent == nullptr) return m_background;
+  if (!m_background.isNull() || parent == nullptr || !isVisible()) return;
   const QRect box = geometry();
   QPixmap background(box.size() * devicePixelRatio());
   background.setDevicePixelRatio(devicePixelRatio());
@@ -109,7 +123,7 @@ const QPixmap& CLed::Background() {
                     QRegion(overlap.translated(-sibling->pos())), QWidget::DrawChildren);
   }
   m_background = background;
-  return m_background;
+  setAttribute(Qt::WA_OpaquePaintEvent);
 }
 
 void CLed::PaintLed(QPainter& painter, int color, int mode, int shape) {
@@ -122,6 +136,7 @@ void CLed::PaintLed(QPainter& painter, int color, int mode, int shape) {
 // repaint(), not update(): the change must reach the screen before a blocking exchange ends.
 void CLed::DrawNow() {
   setAccessibleDescription(ModeDescription(m_nMode));
+  TakeBackground();
   repaint();
 }
 

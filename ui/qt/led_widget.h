@@ -12,9 +12,9 @@ class QPainter;
 namespace orvane {
 
 // One indicator lamp: draws one cell of the LED strip over what its parent shows in the LED's
-// box, so that the dialog shows through the cell's transparent pixels. The LED paints its whole
-// box itself, from a copy of that background taken once, so that a redraw repaints the LED
-// alone and not everything behind it.
+// box, so that the dialog shows through the cell's transparent pixels. Once shown, the LED
+// paints its whole box itself, from a copy of that background taken once, so that a redraw
+// repaints the LED alone and not everything behind it.
 class CLed final : public QWidget {
   Q_OBJECT
 
@@ -43,12 +43,14 @@ class CLed final : public QWidget {
  private:
   void PaintLed(QPainter& painter, int color, int mode, int shape);
   void DrawNow();
-  // What the parent shows in the LED's box without the LED; taken again after a change of
-  // palette, style, place or size.
-  const QPixmap& Background();
+  // What the parent shows in the LED's box without the LED: taken once the LED is shown, and
+  // again after a change of palette, style, place or size.
+  void TakeBackground();
+  void DropBackground();
 
   QImage m_bitmap;
   QPixmap m_background;
+  bool m_background_due = false;
 };
 
 }  // namespace orvane

@@ -139,25 +139,22 @@ class LedOnPatternTest : public testing::Test {
     window_.setPalette(palette);
   }
 
-  // The window's pixels in the LED's box as the screen shows them.
-  QImage OnScreen() {
-    window_.repaint();
+  // The window's pixels in the LED's box as the screen shows them now.
+  QImage Shown() {
     return window_.screen()
         ->grabWindow(window_.winId(), kBox.x(), kBox.y(), kBox.width(), kBox.height())
         .toImage()
         .convertToFormat(QImage::Format_RGB32);
   }
 
-  // What lies behind the LED, and then the LED drawn over it: the lamp's own pixels are the
-  // cell's, every other pixel of its box is what lay behind. The square lamp drawn first
-  // covers pixels that the round one leaves to the background.
-  void ExpectLampOverWhatLiesBehind() {
-    led_.hide();
-    const QImage behind = OnScreen();
-    led_.show();
-    led_.SetAppearance(LED_BLUE, LED_LIT, LED_SQUARE);
-    led_.SetAppearance(LED_RED, LED_LIT, LED_ROUND);
-    const QImage drawn = OnScreen();
+  // The same, once the whole window has been drawn again.
+  QImage OnScreen() {
+    window_.repaint();
+    return Shown();
+  }
+
+  // The lamp's own pixels are the cell's, every other pixel of the LED's box is what lay behind.
+  static void ExpectLampOver(const QImage& behind, const QImage& drawn) {
     const PixelPoint at = CellPlacement(kBox.width(), kBox.height());
     const PixelPoint cell = StripCell(LED_RED, LED_LIT, LED_ROUND);
     const LedStrip strip;
@@ -176,6 +173,17 @@ class LedOnPatternTest : public testing::Test {
     }
   }
 
+  // What lies behind the LED, and then the red round lamp drawn over it. The square lamp drawn
+  // first covers pixels that the round one leaves to the background.
+  void ExpectLampOverWhatLiesBehind() {
+    led_.hide();
+    const QImage behind = OnScreen();
+    led_.show();
+    led_.SetAppearance(LED_BLUE, LED_LIT, LED_SQUARE);
+    led_.SetAppearance(LED_RED, LED_LIT, LED_ROUND);
+    ExpectLampOver(behind, OnScreen());
+  }
+
   QWidget window_;
   QWidget beneath_{&window_};
   CLed led_{&window_, QStringLiteral("Lamp On")};
@@ -192,6 +200,20 @@ TEST_F(LedOnPatternTest, FollowsANewPalette) {
   ExpectLampOverWhatLiesBehind();
   SetGradient(Qt::white, Qt::darkGreen);
   ExpectLampOverWhatLiesBehind();
+}
+
+// The window's first frame comes before the LED has its copy of what lies behind it: the LED is
+// then drawn over what the window has just drawn there, with the same picture. A new palette
+// drops the copy; the window's next frame, with the LED shown again, is drawn without one.
+TEST_F(LedOnPatternTest, ShowsWhatLiesBehindBeforeItHasItsCopy) {
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&window_));
+  SetGradient(Qt::white, Qt::darkGreen);
+  led_.hide();
+  const QImage behind = OnScreen();
+  led_.SetAppearance(LED_RED, LED_LIT, LED_ROUND);
+  led_.show();
+  QCoreApplication::processEvents();
+  ExpectLampOver(behind, Shown());
 }
 
 TEST(LedWidgetTest, OnlyTimerOneDarkensTheLamp) {

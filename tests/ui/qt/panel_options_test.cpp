@@ -25,6 +25,14 @@ TEST(PanelOptionsTest, PortsKeepTheirOrderInBothSpellings) {
   EXPECT_EQ(parsed.options.ports, (std::vector<std::string>{"/dev/ttyUSB1", "/dev/ttyS0", "/x"}));
 }
 
+TEST(PanelOptionsTest, TranscriptNamesAFile) {
+  EXPECT_EQ(Parse({}).options.transcript, "");
+  const ParsedPanelArgs parsed = Parse({"--simulate", "--transcript", "/tmp/line.log"});
+  EXPECT_EQ(parsed.error, "");
+  EXPECT_EQ(parsed.options.transcript, "/tmp/line.log");
+  EXPECT_EQ(Parse({"--transcript=a", "--transcript=b"}).options.transcript, "b");
+}
+
 TEST(PanelOptionsTest, HelpAndVersion) {
   EXPECT_TRUE(Parse({"-h"}).options.help);
   EXPECT_TRUE(Parse({"--help"}).options.help);
@@ -41,6 +49,8 @@ TEST(PanelOptionsTest, UsageErrorsNameTheOption) {
            Case{{"--port="}, "--port: 1 required DEVICE missing"},
            Case{{"--port", ""}, "--port: needs a device"},
            Case{{"--port=", "--simulate"}, "--port: needs a device"},
+           Case{{"--transcript"}, "--transcript: 1 required FILE missing"},
+           Case{{"--transcript", "--simulate"}, "--transcript: needs a file"},
            Case{{"--simulate", "extra"}, "The following argument was not expected: extra"},
            Case{{"--port", "/dev/ttyS0", "/dev/ttyS1"},
                 "The following argument was not expected: /dev/ttyS1"},

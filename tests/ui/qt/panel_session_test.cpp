@@ -16,7 +16,12 @@
 #include <QTest>
 #include <QTimer>
 #include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <regex>
 #include <set>
+#include <string>
 #include <vector>
 
 #include "tests/support/child_process.h"
@@ -36,11 +41,15 @@ constexpr int kSilenceWaitMs = 30000;
 
 class PanelSessionTest : public testing::Test {
  protected:
-  void SetUp() override {
-    std::string error;
+  virtual PanelOptions Options() {
     PanelOptions options;
     options.simulate = true;
-    session_ = PanelSession::Create(options, error);
+    return options;
+  }
+
+  void SetUp() override {
+    std::string error;
+    session_ = PanelSession::Create(Options(), error);
     ASSERT_NE(session_, nullptr) << error;
     // A lamp that is ready soon, so the tests need not wait the unit's full warm-up.
     Unit().Control("warmup 400");
@@ -216,6 +225,52 @@ TEST_F(PanelSessionTest, AUnitThatFallsSilentEndsTheSession) {
   EXPECT_EQ(boxes_.Seen()[0].caption, "Information");
   EXPECT_TRUE(AllLedsGrey());
   EXPECT_FALSE(Enabled(IDC_DISCONNECT));
+}
+
+// The panel started with --transcript, in a folder of the test's own.
+class PanelTranscriptTest : public PanelSessionTest {
+ protected:
+  void SetUp() override {
+    char pattern[] = "/tmp/orvane-panel-transcript-XXXXXX";
+    ASSERT_NE(::mkdtemp(pattern), nullptr);
+    dir_ = pattern;
+    PanelSessionTest::SetUp();
+  }
+  void TearDown() override { std::filesystem::remove_all(dir_); }
+
+  PanelOptions Options() override {
+    PanelOptions options = PanelSessionTest::Options();
+    options.transcript = Path().string();
+    return options;
+  }
+
+  std::filesystem::path Path() const { return dir_ / "line.log"; }
+
+  std::vector<std::string> Lines() const {
+    std::ifstream in(Path(), std::ios::binary);
+    std::vector<std::string> lines;
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    return lines;
+  }
+
+  std::filesystem::path dir_;
+};
+
+TEST_F(PanelTranscriptTest, TheOperatorsCommandsAreRecordedFromConnectOn) {
+  Connect();
+  ASSERT_TRUE(WaitUntil([&] {
+    const std::vector<std::string> lines = Lines();
+    return std::ranges::any_of(lines, [](const std::string& line) {
+      return line.find("\tcommand=uu\tresult=DATA\treceived=") != std::string::npos;
+    });
+  }));
+  const std::regex operators(R"(\d{4}-\d\d-\d\dT\d\d:\d\d:\d\d\.\d{3}Z\tclient=operator\t.*)");
+  const std::vector<std::string> lines = Lines();
+  ASSERT_FALSE(lines.empty());
+  EXPECT_TRUE(
+      lines[0].ends_with("\tclient=operator\tattempt=1\tcommand=tt\tresult=ACK\treceived=\\r"))
+      << lines[0];
+  for (const auto& line : lines) EXPECT_TRUE(std::regex_match(line, operators)) << line;
 }
 
 // What the operator would see at one moment.

@@ -1,0 +1,72 @@
+#include "link/transcript.h"
+
+#include <cstdio>
+
+#include "link/escaped_bytes.h"
+
+namespace orvane {
+
+namespace {
+
+std::string_view ResultText(const ExchangeAttempt& attempt) {
+  return attempt.sent ? ReplyCodeText(attempt.code) : "NOT_SENT";
+}
+
+}  // namespace
+
+std::string TranscriptTime(std::chrono::system_clock::time_point when) {
+  using namespace std::chrono;
+  const auto ms = floor<milliseconds>(when);
+  const auto day = floor<days>(ms);
+  const year_month_day date(day);
+  const hh_mm_ss time(ms - day);
+  char text[32];
+  std::snprintf(text, sizeof text, "%04d-%02u-%02uT%02d:%02d:%02d.%03dZ",
+                static_cast<int>(date.year()), static_cast<unsigned>(date.month()),
+                static_cast<unsigned>(date.day()), static_cast<int>(time.hours().count()),
+                static_cast<int>(time.minutes().count()), static_cast<int>(time.seconds().count()),
+                static_cast<int>(time.subseconds().count()));
+  return text;
+}
+
+std::string TranscriptLine(std::chrono::system_clock::time_point when,
+                           const ExchangeAttempt& attempt) {
+  std::string line = TranscriptTime(when);
+  line += "\tclient=";
+  line += CommandClientText(attempt.client);
+  line += "\tattempt=" + std::to_string(attempt.number);
+  line += "\tcommand=" + EscapeBytes(attempt.command);
+  line += "\tresult=";
+  line += ResultText(attempt);
+  line += "\treceived=" + EscapeBytes(attempt.received);
+  if (attempt.not_kept > 0) line += "\tmore=" + std::to_string(attempt.not_kept);
+  line += '\n';
+  return line;
+}
+
+Transcript::Transcript(const std::string& path, WallClock& clock, std::string_view program,
+                       std::ostream& warnings)
+    : path_(path), clock_(clock), program_(program), warnings_(warnings) {
+  std::string error;
+  file_ = OpenAppendFile(path_, error);
+  if (!file_) Warn("cannot be opened", error);
+}
+
+void Transcript::Record(const ExchangeAttempt& attempt) {
+  if (!file_) return;
+  std::string error;
+  if (!file_->Append(TranscriptLine(clock_.Now(), attempt), error)) {
+    // A record with a silent gap would mislead; one that ends where writing failed does not.
+    file_.reset();
+    Warn("cannot be written", error);
+  }
+}
+
+// Called at most once: after it, nothing is written.
+void Transcript::Warn(std::string_view failure, const std::string& reason) {
+  warnings_ << program_ << ": transcript " << path_ << ' ' << failure << " (" << reason
+            << "); going on without it\n"
+            << std::flush;
+}
+
+}  // namespace orvane

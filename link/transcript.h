@@ -1,0 +1,50 @@
+#pragma once
+
+#include <chrono>
+#include <memory>
+#include <ostream>
+#include <string>
+#include <string_view>
+
+#include "link/append_file.h"
+#include "link/exchange_attempt.h"
+#include "link/wall_clock.h"
+
+namespace orvane {
+
+// "2026-12-15T10:31:02.417Z": the time in UTC, to the millisecond.
+std::string TranscriptTime(std::chrono::system_clock::time_point when);
+
+// One line of the transcript, its line feed included: the time, then tab-separated key=value
+// fields. Command and received bytes are escaped, so nothing from outside can start a line.
+//   2026-12-15T10:31:02.417Z  client=operator  attempt=1  command=vv  result=DATA  received=23\r
+// result is ACK, REFUSED or DATA for an answered attempt, NO_RESPONSE for one whose receive
+// window ran out, NOT_SENT for one whose command could not be written; a field more=N follows
+// when N more bytes were read than the line shows.
+std::string TranscriptLine(std::chrono::system_clock::time_point when,
+                           const ExchangeAttempt& attempt);
+
+// A record of every attempt of the exchanges it observes, appended to a file. Recording never
+// affects the session: a file that cannot be opened or written is reported once on `warnings`,
+// nothing more is recorded, and the program carries on.
+class Transcript {
+ public:
+  // `program` begins the warning, as the program's other messages begin.
+  Transcript(const std::string& path, WallClock& clock, std::string_view program,
+             std::ostream& warnings);
+  Transcript(const Transcript&) = delete;
+  Transcript& operator=(const Transcript&) = delete;
+
+  void Record(const ExchangeAttempt& attempt);
+
+ private:
+  void Warn(std::string_view failure, const std::string& reason);
+
+  std::string path_;
+  WallClock& clock_;
+  std::string program_;
+  std::ostream& warnings_;
+  std::unique_ptr<AppendFile> file_;  // none once it could not be opened or written
+};
+
+}  // namespace orvane
