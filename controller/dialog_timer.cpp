@@ -11,6 +11,11 @@ void DialogTimer::Restart() {
   running_ = true;
 }
 
+void DialogTimer::RestartIn(int ms) {
+  window_.StartTimer(timer_id_, ms);
+  running_ = true;
+}
+
 void DialogTimer::Stop() {
   if (!running_) return;
   window_.StopTimer(timer_id_);

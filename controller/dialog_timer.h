@@ -16,6 +16,9 @@ class DialogTimer {
   void Start();
   // Starts it afresh, running or not: the next tick comes a full period from now.
   void Restart();
+  // Starts it afresh with ticks `ms` apart, for a tick due sooner than a full period; the
+  // procedure that tick brings starts it again with its own period.
+  void RestartIn(int ms);
   // Stops the timer if it runs.
   void Stop();
   bool IsRunning() const { return running_; }

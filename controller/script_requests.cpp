@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <string>
@@ -56,7 +57,15 @@ std::uint8_t COrvaneGUIV2Dlg::RunScriptTurn() {
   if (m_bPolling && clock_.NowMs() - last_status_ms_ >= kPollTimerMs) return QueryStatus();
   const ScriptLine request = std::move(script_queue_.front());
   script_queue_.pop_front();
-  return RunScriptCommand(request);
+  const std::uint8_t result = RunScriptCommand(request);
+  // The command's frame put the next poll a full period after it; the board's age counts from
+  // the last status read, so the poll comes when that is due, also if no request follows.
+  if (result != 0 && m_bPolling && poll_timer_.IsRunning()) {
+    const std::int64_t due_in_ms = last_status_ms_ + kPollTimerMs - clock_.NowMs();
+    if (due_in_ms < kPollTimerMs)
+      poll_timer_.RestartIn(static_cast<int>(std::max<std::int64_t>(due_in_ms, 1)));
+  }
+  return result;
 }
 
 std::uint8_t COrvaneGUIV2Dlg::RunScriptCommand(const ScriptLine& request) {

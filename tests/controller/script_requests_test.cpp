@@ -181,6 +181,38 @@ TEST_F(ScriptRequestTest, DueStatusReadRunsBeforeTheNextRequest) {
   EXPECT_LE(most_since_status, 5);
 }
 
+// A script that sends twenty commands a second keeps the poll's own timer from ever running its
+// period out; the board is still never older than a poll period and one exchange.
+TEST_F(ScriptRequestTest, APacedScriptLeavesTheBoardNoOlderThanAPollPeriodAndOneExchange) {
+  const std::unique_ptr<ScriptClient> script = Script();
+  const std::int64_t exchange_started = panel.clock.NowMs();
+  ASSERT_EQ(Ask("vv\n").size(), 1u);
+  const std::int64_t one_exchange_ms = panel.clock.NowMs() - exchange_started;
+  panel.ClearCommands();
+  std::vector<std::int64_t> status_reads;
+  std::size_t seen = 0;
+  const auto note_status_reads = [&] {
+    for (; seen < panel.Commands().size(); ++seen) {
+      if (panel.Commands()[seen] == "uu") status_reads.push_back(panel.clock.NowMs());
+    }
+  };
+  constexpr int kScriptPeriodMs = 50;
+  for (int i = 0; i < 80; ++i) {
+    const std::int64_t next = panel.clock.NowMs() + kScriptPeriodMs;
+    script->Send("vv\n");
+    panel.window.RunUntil(
+        [&] {
+          note_status_reads();
+          return panel.clock.NowMs() >= next;
+        },
+        1000);
+  }
+  ASSERT_GE(status_reads.size(), 6u);
+  for (std::size_t i = 1; i < status_reads.size(); ++i) {
+    EXPECT_LE(status_reads[i] - status_reads[i - 1], kPollTimerMs + one_exchange_ms) << i;
+  }
+}
+
 TEST(ScriptCountdownTest, ExposureTimeIsRefusedWhileACountdownShowsInItsBox) {
   ScriptFixture f;
   ASSERT_TRUE(f.panel.ConnectWithLampReady());
