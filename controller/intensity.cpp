@@ -19,7 +19,7 @@ constexpr int kTopLevel = kIntensityLevelCount - 1;
 void COrvaneGUIV2Dlg::ResumeStandingCountdown() {
   // From the time that was left when it stopped; whatever has been typed over the edit box
   // meanwhile is no exposure time.
-  if (m_bExposureActive && !countdown_timer_.IsRunning()) StartCountdown(m_nCountdownLeftMs);
+  if (m_bExposureActive && !countdown_timer_.IsRunning()) StartCountdown(countdown_left_ms_);
 }
 
 std::uint8_t COrvaneGUIV2Dlg::StepIntensity(int own_button, std::uint8_t target,

@@ -191,11 +191,11 @@ class COrvaneGUIV2Dlg final : public WindowEvents {
   PendingCommand m_nPendingCommand = PC_NONE;  // the one queued command, run when idle
   std::uint8_t m_bPolling = 0;                 // the poll tick queues status queries
   std::int32_t m_nCommandArg = 0;              // the level or time a queued Up or Down step sends
-  std::string m_strPortToOpen;                 // the device path Connect opens; empty opens nothing
+  std::string port_to_open_;                   // the device path Connect opens; empty opens nothing
   DialogTimer poll_timer_;              // timer 1: a status query 500 ms after each procedure
   DialogTimer countdown_timer_;         // timer 2: refreshes the time left of a counting exposure
-  std::int64_t m_nCountdownEndMs = 0;   // while counting: the moment the exposure's time is up
-  std::int64_t m_nCountdownLeftMs = 0;  // while standing at 0%: the time left when it stopped
+  std::int64_t countdown_end_ms_ = 0;   // while counting: the moment the exposure's time is up
+  std::int64_t countdown_left_ms_ = 0;  // while standing at 0%: the time left when it stopped
   std::uint8_t m_bExposureActive = 0;   // a timed exposure counts down or stands still
   bool set_enabled_before_exposure_ = false;  // Set (1022) as the exposure found it
   bool writing_stored_exposure_ = false;      // the panel, not the operator, writes the edit box

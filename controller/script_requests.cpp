@@ -20,7 +20,7 @@ constexpr std::size_t kScriptQueueLength = 16;
 
 void COrvaneGUIV2Dlg::ServeScripts() {
   std::string error;
-  if (!script_server_.Serve(m_strPortToOpen, error)) {
+  if (!script_server_.Serve(port_to_open_, error)) {
     std::fprintf(stderr, "OrvaneGUIV2: scripts cannot reach the unit: %s\n", error.c_str());
   }
 }

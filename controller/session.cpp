@@ -73,9 +73,9 @@ void COrvaneGUIV2Dlg::RefreshPortList() {
 void COrvaneGUIV2Dlg::OnConnectClicked() {
   // The port the box shows: a row names its port by its path, and any other text typed into
   // the box's edit field is opened as a device path, as one named on the command line.
-  m_strPortToOpen = window_.GetText(IDC_PORT_LIST);
+  port_to_open_ = window_.GetText(IDC_PORT_LIST);
   const auto listed = std::ranges::find_if(
-      m_ports, [this](const PortInfo& port) { return port.path == m_strPortToOpen; });
+      m_ports, [this](const PortInfo& port) { return port.path == port_to_open_; });
   if (listed != m_ports.end()) {
     window_.ComboSetCurSel(IDC_PORT_LIST, static_cast<int>(listed - m_ports.begin()));
   }
@@ -87,7 +87,7 @@ void COrvaneGUIV2Dlg::OnConnectClicked() {
 void COrvaneGUIV2Dlg::ConnectUnit() {
   // Each step closes the port itself when it fails; the settings steps may already have
   // told the operator why.
-  if (!m_port.OpenPort(m_strPortToOpen) || !m_port.ApplySettings() || !m_port.ApplyTimeouts()) {
+  if (!m_port.OpenPort(port_to_open_) || !m_port.ApplySettings() || !m_port.ApplyTimeouts()) {
     m_bConnected = 0;
     window_.ShowMessage("Connot open selected COM, try again", "Error", MsgButtons::kOk,
                         MsgIcon::kWarning);

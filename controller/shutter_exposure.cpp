@@ -120,7 +120,7 @@ std::uint8_t COrvaneGUIV2Dlg::StepExposure(bool up) {
 
 void COrvaneGUIV2Dlg::StartCountdown(std::int64_t left_ms) {
   countdown_timer_.Start();
-  m_nCountdownEndMs = clock_.NowMs() + left_ms;
+  countdown_end_ms_ = clock_.NowMs() + left_ms;
   SetAppearance(IDC_LED_EXPOSURE, LED_RED, LED_LIT, LED_ROUND);
 }
 
@@ -128,7 +128,7 @@ void COrvaneGUIV2Dlg::StartCountdown(std::int64_t left_ms) {
 // while an exchange held the thread neither slow the countdown nor end it early. The countdown
 // only shows the time; the unit closes the shutter itself when it runs out.
 void COrvaneGUIV2Dlg::OnCountdownTick() {
-  const std::int64_t left_ms = m_nCountdownEndMs - clock_.NowMs();
+  const std::int64_t left_ms = countdown_end_ms_ - clock_.NowMs();
   if (left_ms <= 0) {
     window_.EnableControl(IDC_SHUTTER_OPEN, true);
     window_.EnableControl(IDC_SHUTTER_CLOSE, false);
@@ -138,7 +138,7 @@ void COrvaneGUIV2Dlg::OnCountdownTick() {
   window_.SetText(IDC_EXPOSURE_EDIT, ExposureLeftText(left_ms));
   if (m_nIntensityIndex != 0) return;
   // At 0% the unit gives no light, so no time counts until an intensity change resumes it.
-  m_nCountdownLeftMs = left_ms;
+  countdown_left_ms_ = left_ms;
   countdown_timer_.Stop();
   GreyExposureLed();
 }

@@ -42,7 +42,7 @@ std::uint8_t COrvaneGUIV2Dlg::ShowStatus(int status) {
     if (bit.bit == kStatusAlarm) window_.EnableControl(IDC_CLEAR_ALARM, set);
     if (bit.bit == kStatusShutter && !set && countdown_timer_.IsRunning()) {
       // The unit has closed the shutter: the next tick ends the timed exposure.
-      m_nCountdownEndMs = std::min(m_nCountdownEndMs, clock_.NowMs());
+      countdown_end_ms_ = std::min(countdown_end_ms_, clock_.NowMs());
       PumpWhileCounting();
     }
   }

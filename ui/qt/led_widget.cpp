@@ -70,10 +70,10 @@ void CLed::OnTimer(std::uintptr_t timer_id) {
 // drawn, so that it does not delay the window's first frame.
 void CLed::paintEvent(QPaintEvent*) {
   QPainter painter(this);
-  if (!m_background.isNull()) {
-    painter.drawPixmap(0, 0, m_background);
-  } else if (!m_background_due && isVisible()) {
-    m_background_due = true;
+  if (!background_.isNull()) {
+    painter.drawPixmap(0, 0, background_);
+  } else if (!background_due_ && isVisible()) {
+    background_due_ = true;
     QMetaObject::invokeMethod(
         this, [this] { TakeBackground(); }, Qt::QueuedConnection);
   }
@@ -98,7 +98,7 @@ void CLed::resizeEvent(QResizeEvent* event) {
 }
 
 void CLed::DropBackground() {
-  m_background = QPixmap();
+  background_ = QPixmap();
   setAttribute(Qt::WA_OpaquePaintEvent, false);
 }
 
@@ -106,9 +106,9 @@ void CLed::DropBackground() {
 // each sibling beneath the LED (children come in stacking order, lowest first) draws its share.
 // Only a shown LED has a place to copy; one that is not yet shown waits for its first paint.
 void CLed::TakeBackground() {
-  m_background_due = false;
+  background_due_ = false;
   QWidget* parent = parentWidget();
-  if (!m_background.isNull() || parent == nullptr || !isVisible()) return;
+  if (!background_.isNull() || parent == nullptr || !isVisible()) return;
   const QRect box = geometry();
   QPixmap background(box.size() * devicePixelRatio());
   background.setDevicePixelRatio(devicePixelRatio());
@@ -122,7 +122,7 @@ void CLed::TakeBackground() {
     sibling->render(&background, overlap.topLeft() - box.topLeft(),
                     QRegion(overlap.translated(-sibling->pos())), QWidget::DrawChildren);
   }
-  m_background = background;
+  background_ = background;
   setAttribute(Qt::WA_OpaquePaintEvent);
 }
 

@@ -49,8 +49,8 @@ class CLed final : public QWidget {
   void DropBackground();
 
   QImage m_bitmap;
-  QPixmap m_background;
-  bool m_background_due = false;
+  QPixmap background_;
+  bool background_due_ = false;
 };
 
 }  // namespace orvane
