@@ -12,20 +12,14 @@
 
 #include <sys/resource.h>
 
-#include <QAbstractButton>
 #include <QApplication>
-#include <QElapsedTimer>
-#include <QEventLoop>
-#include <QTimer>
-#include <QWindow>
 #include <cstdio>
 #include <functional>
 #include <string>
 #include <vector>
 
-#include "app/panel_session.h"
+#include "bench/bench_panel.h"
 #include "bench/bench_support.h"
-#include "ui/control_ids.h"
 #include "ui/led_slots.h"
 
 namespace orvane::bench {
@@ -35,35 +29,7 @@ constexpr int kRounds = 3;
 constexpr int kIdleMs = 3000;
 constexpr int kPollingMs = 6000;
 constexpr int kFloorExchanges = 100;
-constexpr int kSettleMs = 20'000;
 constexpr int kLedRounds = 100;
-
-bool RunUntil(const std::function<bool()>& done, int timeout_ms) {
-  QElapsedTimer elapsed;
-  elapsed.start();
-  while (!done()) {
-    if (elapsed.elapsed() > timeout_ms) return false;
-    QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 10);
-  }
-  return true;
-}
-
-void RunFor(int ms) {
-  QEventLoop loop;
-  QTimer::singleShot(ms, Qt::PreciseTimer, &loop, &QEventLoop::quit);
-  loop.exec();
-}
-
-// Counts the dialog's timer ticks: while the panel polls, only the poll timer runs, and each
-// of its ticks starts one poll (the poll stops the timer until it has ended).
-class TickCounter final : public QObject {
- public:
-  int ticks = 0;
-  bool eventFilter(QObject*, QEvent* event) override {
-    ticks += event->type() == QEvent::Timer;
-    return false;
-  }
-};
 
 // Processor time of the whole process (the toolkit has a thread of its own) over a stretch.
 struct Stretch {
@@ -78,44 +44,6 @@ Stretch Measure(const std::function<void()>& run) {
   return {CpuMs(RUSAGE_SELF) - cpu_before, SteadyMs() - wall_before};
 }
 
-class Panel {
- public:
-  explicit Panel(const std::string& device) {
-    PanelOptions options;
-    options.ports = {device};
-    std::string error;
-    session_ = PanelSession::Create(options, error);
-    if (session_) Dialog().installEventFilter(&ticks_);
-  }
-
-  PanelDialog& Dialog() { return session_->Dialog(); }
-  int Ticks() const { return ticks_.ticks; }
-
-  bool Show() {
-    if (!session_) return false;
-    Dialog().show();
-    return RunUntil(
-        [this] {
-          return Dialog().windowHandle() != nullptr && Dialog().windowHandle()->isExposed();
-        },
-        kSettleMs);
-  }
-  bool Connect() {
-    Click(IDC_CONNECT);
-    return RunUntil([this] { return !Dialog().IsDisabled(IDC_ACTIVE_LABEL); }, kSettleMs);
-  }
-  bool Disconnect() {
-    Click(IDC_DISCONNECT);
-    return RunUntil([this] { return !Dialog().IsDisabled(IDC_CONNECT); }, kSettleMs);
-  }
-
- private:
-  void Click(int id) { Dialog().findChild<QAbstractButton*>(QString::number(id))->click(); }
-
-  std::unique_ptr<PanelSession> session_;
-  TickCounter ticks_;
-};
-
 struct Round {
   double floor_cpu_us = 0;
   double idle_percent = 0;
@@ -124,7 +52,7 @@ struct Round {
   double poll_cpu_us = 0;
 };
 
-bool RunRound(const std::string& device, Panel& panel, Round& round) {
+bool RunRound(const std::string& device, BenchPanel& panel, Round& round) {
   const Costs floor = RunFloorClient(device, "uu", kFloorExchanges);
   if (!floor.ok) {
     std::fprintf(stderr, "orvane_panel_bench: %s did not answer \"uu\"\n", device.c_str());
@@ -170,7 +98,7 @@ int Run(int argc, char** argv) {
     return 1;
   }
   QApplication application(argc, argv);
-  Panel panel(device.Path());
+  BenchPanel panel(device.Path());
   if (!panel.Show()) return 1;
   std::vector<double> poll_ratios, led_ratios, floor_us, poll_us, idle, polling, polls;
   for (int i = 0; i < kRounds; ++i) {

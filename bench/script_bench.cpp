@@ -15,12 +15,7 @@
 
 #include <sys/resource.h>
 
-#include <QAbstractButton>
 #include <QApplication>
-#include <QElapsedTimer>
-#include <QEventLoop>
-#include <QTimer>
-#include <QWindow>
 #include <algorithm>
 #include <atomic>
 #include <chrono>
@@ -33,7 +28,7 @@
 #include <thread>
 #include <vector>
 
-#include "app/panel_session.h"
+#include "bench/bench_panel.h"
 #include "bench/bench_support.h"
 #include "link/clock.h"
 #include "link/command_exchange.h"
@@ -42,7 +37,6 @@
 #include "link/system_serial_device.h"
 #include "tools/panel_client.h"
 #include "tools/stderr_message_boxes.h"
-#include "ui/control_ids.h"
 
 namespace orvane::bench {
 namespace {
@@ -55,36 +49,8 @@ constexpr int kPollingMs = 4000;
 constexpr int kRoundTrips = 200;
 constexpr int kPacedMs = 6000;
 constexpr int kPacedPeriodMs = 50;  // 20 commands a second
-constexpr int kSettleMs = 20'000;
-
-bool RunUntil(const std::function<bool()>& done, int timeout_ms) {
-  QElapsedTimer elapsed;
-  elapsed.start();
-  while (!done()) {
-    if (elapsed.elapsed() > timeout_ms) return false;
-    QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 10);
-  }
-  return true;
-}
-
-void RunFor(int ms) {
-  QEventLoop loop;
-  QTimer::singleShot(ms, Qt::PreciseTimer, &loop, &QEventLoop::quit);
-  loop.exec();
-}
 
 double Median(std::vector<double> values) { return SpreadOf(std::move(values)).median; }
-
-// Counts the dialog's timer ticks: while the panel is connected only the poll timer runs, and
-// each tick starts one poll.
-class TickCounter final : public QObject {
- public:
-  int ticks = 0;
-  bool eventFilter(QObject*, QEvent* event) override {
-    ticks += event->type() == QEvent::Timer;
-    return false;
-  }
-};
 
 // The status reads that reached the unit within [from, to], by their stamps.
 std::vector<double> StampsWithin(const fs::path& stamps, double from, double to) {
@@ -112,76 +78,34 @@ struct Stretch {
   }
 };
 
-class Panel {
- public:
-  explicit Panel(const std::string& device) {
-    PanelOptions options;
-    options.ports = {device};
-    std::string error;
-    session_ = PanelSession::Create(options, error);
-    if (session_) Dialog().installEventFilter(&ticks_);
-  }
+// Runs the panel's loop while `work` runs on a thread of its own, as a script beside the
+// panel; the processor time of that thread is left out.
+Stretch RunBeside(BenchPanel& panel, const std::function<void()>& work) {
+  std::atomic<bool> done = false;
+  std::atomic<double> work_cpu_ms = 0;
+  const int ticks_before = panel.Ticks();
+  const double cpu_before = CpuMs(RUSAGE_SELF);
+  const double wall_before = SteadyMs();
+  std::thread script([&] {
+    const double before = CpuMs(RUSAGE_THREAD);
+    work();
+    work_cpu_ms = CpuMs(RUSAGE_THREAD) - before;
+    done = true;
+  });
+  RunUntil([&] { return done.load(); }, 10 * kPacedMs);
+  script.join();
+  return {CpuMs(RUSAGE_SELF) - cpu_before - work_cpu_ms, SteadyMs() - wall_before,
+          panel.Ticks() - ticks_before, wall_before, SteadyMs()};
+}
 
-  PanelDialog& Dialog() { return session_->Dialog(); }
-
-  bool Show() {
-    if (!session_) return false;
-    Dialog().show();
-    return RunUntil(
-        [this] {
-          return Dialog().windowHandle() != nullptr && Dialog().windowHandle()->isExposed();
-        },
-        kSettleMs);
-  }
-  bool Connect(const std::string& device) {
-    Click(IDC_CONNECT);
-    return RunUntil(
-        [&] {
-          return !Dialog().IsDisabled(IDC_ACTIVE_LABEL) &&
-                 fs::exists(ControlSocketPathOfPort(device));
-        },
-        kSettleMs);
-  }
-  bool Disconnect() {
-    Click(IDC_DISCONNECT);
-    return RunUntil([this] { return !Dialog().IsDisabled(IDC_CONNECT); }, kSettleMs);
-  }
-
-  // Runs the loop while `work` runs on a thread of its own, as a script beside the panel;
-  // the processor time of that thread is left out.
-  Stretch RunBeside(const std::function<void()>& work) {
-    std::atomic<bool> done = false;
-    std::atomic<double> work_cpu_ms = 0;
-    const int ticks_before = ticks_.ticks;
-    const double cpu_before = CpuMs(RUSAGE_SELF);
-    const double wall_before = SteadyMs();
-    std::thread script([&] {
-      const double before = CpuMs(RUSAGE_THREAD);
-      work();
-      work_cpu_ms = CpuMs(RUSAGE_THREAD) - before;
-      done = true;
-    });
-    RunUntil([&] { return done.load(); }, 10 * kPacedMs);
-    script.join();
-    return {CpuMs(RUSAGE_SELF) - cpu_before - work_cpu_ms, SteadyMs() - wall_before,
-            ticks_.ticks - ticks_before, wall_before, SteadyMs()};
-  }
-
-  Stretch RunIdle(int ms) {
-    const int ticks_before = ticks_.ticks;
-    const double cpu_before = CpuMs(RUSAGE_SELF);
-    const double wall_before = SteadyMs();
-    RunFor(ms);
-    return {CpuMs(RUSAGE_SELF) - cpu_before, SteadyMs() - wall_before, ticks_.ticks - ticks_before,
-            wall_before, SteadyMs()};
-  }
-
- private:
-  void Click(int id) { Dialog().findChild<QAbstractButton*>(QString::number(id))->click(); }
-
-  std::unique_ptr<PanelSession> session_;
-  TickCounter ticks_;
-};
+Stretch RunIdle(BenchPanel& panel, int ms) {
+  const int ticks_before = panel.Ticks();
+  const double cpu_before = CpuMs(RUSAGE_SELF);
+  const double wall_before = SteadyMs();
+  RunFor(ms);
+  return {CpuMs(RUSAGE_SELF) - cpu_before, SteadyMs() - wall_before, panel.Ticks() - ticks_before,
+          wall_before, SteadyMs()};
+}
 
 // Round trips of "uu" through the panel's exchange code on the port itself, in microseconds.
 std::vector<double> DirectRoundTrips(const std::string& device) {
@@ -250,14 +174,15 @@ bool Fail(const char* what) {
   return false;
 }
 
-bool RunRound(const BenchDevice& device, const fs::path& stamps, Panel& panel, Round& round) {
+bool RunRound(const BenchDevice& device, const fs::path& stamps, BenchPanel& panel, Round& round) {
   const std::vector<double> direct = DirectRoundTrips(device.Path());
   if (direct.empty()) return Fail("the unit did not answer \"uu\" directly");
-  const Stretch idle = panel.RunIdle(kIdleMs);
+  const Stretch idle = RunIdle(panel, kIdleMs);
   const double idle_cpu_per_ms = idle.cpu_ms / idle.wall_ms;
-  if (!panel.Connect(device.Path())) return Fail("the panel did not connect and serve");
+  if (!panel.Connect([&] { return fs::exists(ControlSocketPathOfPort(device.Path())); }))
+    return Fail("the panel did not connect and serve");
 
-  const Stretch polling = panel.RunIdle(kPollingMs);
+  const Stretch polling = RunIdle(panel, kPollingMs);
   const int polls = polling.StatusReads(device, stamps, 0);
   if (polls <= 0) return Fail("the panel did not poll");
   round.poll_cpu_us = 1000.0 * (polling.cpu_ms - idle_cpu_per_ms * polling.wall_ms) / polls;
@@ -266,8 +191,8 @@ bool RunRound(const BenchDevice& device, const fs::path& stamps, Panel& panel, R
   }
 
   std::vector<double> script;
-  const Stretch scripted = panel.RunBeside(
-      [&] { script = ScriptRoundTrips(device.Path(), "uu", kRoundTrips, 0, "DATA 0"); });
+  const Stretch scripted = RunBeside(
+      panel, [&] { script = ScriptRoundTrips(device.Path(), "uu", kRoundTrips, 0, "DATA 0"); });
   if (script.empty()) return Fail("the script's \"uu\" was not answered \"DATA 0\"");
   const double polls_cpu_ms =
       scripted.StatusReads(device, stamps, kRoundTrips) * round.poll_cpu_us / 1000.0;
@@ -281,7 +206,7 @@ bool RunRound(const BenchDevice& device, const fs::path& stamps, Panel& panel, R
   // A query, which the panel follows with no read of its own: only the polls keep the board.
   const double from = SteadyMs();
   bool paced_ok = true;
-  panel.RunBeside([&] {
+  RunBeside(panel, [&] {
     paced_ok =
         !ScriptRoundTrips(device.Path(), "vv", kPacedMs / kPacedPeriodMs, kPacedPeriodMs, "DATA 20")
              .empty();
@@ -301,7 +226,7 @@ int Run(int argc, char** argv) {
     return 1;
   }
   QApplication application(argc, argv);
-  Panel panel(device.Path());
+  BenchPanel panel(device.Path());
   if (!panel.Show()) return 1;
   std::vector<double> trip, direct_us, script_us, cpu, poll_us, script_cpu_us, age, age_alone;
   for (int i = 0; i < kRounds; ++i) {
