@@ -18,44 +18,51 @@ namespace orvane {
 
 namespace {
 
-// A program holds one port at a time; tests and the port scan a few more.
-constexpr int kSlots = 16;
+// A program holds one port and serves one socket at a time; tests and the port scan a few more.
+constexpr int kSlots = 20;
 
+// A held port (its descriptor and lock file) or a file served beside it (the socket alone).
 struct Slot {
   std::atomic<bool> claimed{false};
-  // Published last and withdrawn first: the handler trusts lock_path only while fd is set.
-  std::atomic<int> fd{-1};
-  char lock_path[PATH_MAX] = {};
+  // Set last and cleared first: the handler trusts fd and path only while it is set.
+  std::atomic<bool> published{false};
+  int fd = -1;               // whose exclusive flag is cleared; -1 for none
+  char path[PATH_MAX] = {};  // the file removed; empty for none
 };
 
-static_assert(std::atomic<int>::is_always_lock_free && std::atomic<bool>::is_always_lock_free,
+static_assert(std::atomic<bool>::is_always_lock_free,
               "a signal handler may only touch lock-free atomics");
 
-Slot held_ports[kSlots];
+Slot slots[kSlots];
 
-struct PathSlot {
-  std::atomic<bool> claimed{false};
-  // Set last and cleared first: the handler trusts path only while it is set.
-  std::atomic<bool> published{false};
-  char path[PATH_MAX] = {};
-};
+// The slot now holding fd and path, or -1 when every slot is taken or the path is too long.
+int ClaimSlot(int fd, const std::string& path) {
+  if (path.size() >= PATH_MAX) return -1;
+  for (int i = 0; i < kSlots; ++i) {
+    bool expected = false;
+    if (!slots[i].claimed.compare_exchange_strong(expected, true)) continue;
+    slots[i].fd = fd;
+    std::memcpy(slots[i].path, path.c_str(), path.size() + 1);
+    slots[i].published.store(true, std::memory_order_release);
+    return i;
+  }
+  return -1;
+}
 
-// A program serves one port at a time; tests a few more.
-constexpr int kPathSlots = 4;
-
-PathSlot removed_on_signal[kPathSlots];
+void FreeSlot(int& slot) {
+  if (slot < 0) return;
+  slots[slot].published.store(false, std::memory_order_release);
+  slots[slot].claimed.store(false, std::memory_order_release);
+  slot = -1;
+}
 
 constexpr int kReleasingSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGPIPE};
 
 void ReleaseHeldPorts() {
-  for (Slot& slot : held_ports) {
-    const int fd = slot.fd.load(std::memory_order_acquire);
-    if (fd < 0) continue;
-    ::ioctl(fd, TIOCNXCL);
-    if (slot.lock_path[0] != '\0') ::unlink(slot.lock_path);
-  }
-  for (PathSlot& slot : removed_on_signal) {
-    if (slot.published.load(std::memory_order_acquire)) ::unlink(slot.path);
+  for (Slot& slot : slots) {
+    if (!slot.published.load(std::memory_order_acquire)) continue;
+    if (slot.fd >= 0) ::ioctl(slot.fd, TIOCNXCL);
+    if (slot.path[0] != '\0') ::unlink(slot.path);
   }
 }
 
@@ -70,43 +77,17 @@ void ReleaseAndEnd(int signal) {
 
 void HeldPortEntry::Publish(int fd, const std::string& lock_path) {
   Withdraw();
-  if (lock_path.size() >= PATH_MAX) return;
-  for (int i = 0; i < kSlots; ++i) {
-    bool expected = false;
-    if (!held_ports[i].claimed.compare_exchange_strong(expected, true)) continue;
-    std::memcpy(held_ports[i].lock_path, lock_path.c_str(), lock_path.size() + 1);
-    held_ports[i].fd.store(fd, std::memory_order_release);
-    slot_ = i;
-    return;
-  }
+  slot_ = ClaimSlot(fd, lock_path);
 }
 
-void HeldPortEntry::Withdraw() {
-  if (slot_ < 0) return;
-  held_ports[slot_].fd.store(-1, std::memory_order_release);
-  held_ports[slot_].claimed.store(false, std::memory_order_release);
-  slot_ = -1;
-}
+void HeldPortEntry::Withdraw() { FreeSlot(slot_); }
 
 void RemovedOnSignalEntry::Publish(const std::string& path) {
   Withdraw();
-  if (path.size() >= PATH_MAX) return;
-  for (int i = 0; i < kPathSlots; ++i) {
-    bool expected = false;
-    if (!removed_on_signal[i].claimed.compare_exchange_strong(expected, true)) continue;
-    std::memcpy(removed_on_signal[i].path, path.c_str(), path.size() + 1);
-    removed_on_signal[i].published.store(true, std::memory_order_release);
-    slot_ = i;
-    return;
-  }
+  slot_ = ClaimSlot(-1, path);
 }
 
-void RemovedOnSignalEntry::Withdraw() {
-  if (slot_ < 0) return;
-  removed_on_signal[slot_].published.store(false, std::memory_order_release);
-  removed_on_signal[slot_].claimed.store(false, std::memory_order_release);
-  slot_ = -1;
-}
+void RemovedOnSignalEntry::Withdraw() { FreeSlot(slot_); }
 
 void ReleaseHeldPortsOnSignals() {
   for (const int signal : kReleasingSignals) {
