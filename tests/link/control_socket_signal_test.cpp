@@ -6,12 +6,12 @@
 #include <unistd.h>
 
 #include <filesystem>
-#include <ostream>
 #include <string>
 
 #include "link/control_socket_path.h"
 #include "link/control_socket_server.h"
 #include "link/release_on_signals.h"
+#include "tests/support/ending_signals.h"
 
 namespace orvane::test {
 namespace {
@@ -21,13 +21,6 @@ namespace fs = std::filesystem;
 struct NoWatcher final : DescriptorWatcher {
   void WatchDescriptor(int, DescriptorInterest) override {}
 };
-
-struct SignalCase {
-  const char* name;
-  int signal;
-};
-
-void PrintTo(const SignalCase& c, std::ostream* os) { *os << c.name; }
 
 class ControlSocketEndedBySignalTest : public testing::TestWithParam<SignalCase> {
  protected:
@@ -71,12 +64,8 @@ TEST_P(ControlSocketEndedBySignalTest, RemovesTheSocket) {
   EXPECT_FALSE(fs::exists(socket));
 }
 
-INSTANTIATE_TEST_SUITE_P(Signals, ControlSocketEndedBySignalTest,
-                         testing::Values(SignalCase{"Interrupt", SIGINT},
-                                         SignalCase{"Terminate", SIGTERM},
-                                         SignalCase{"HangUp", SIGHUP},
-                                         SignalCase{"BrokenPipe", SIGPIPE}),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Signals, ControlSocketEndedBySignalTest, testing::ValuesIn(kEndingSignals),
+                         SignalCaseName);
 
 }  // namespace
 }  // namespace orvane::test

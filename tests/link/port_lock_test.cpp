@@ -19,6 +19,7 @@
 #include "tests/link/pseudo_terminal.h"
 #include "tests/link/unitsim_child.h"
 #include "tests/support/child_process.h"
+#include "tests/support/ending_signals.h"
 
 namespace orvane::test {
 namespace {
@@ -198,13 +199,6 @@ TEST(AbandonedPortTest, HolderOfAnotherUserIsExplained) {
       << outcome.err;
 }
 
-struct SignalCase {
-  const char* name;
-  int signal;
-};
-
-void PrintTo(const SignalCase& c, std::ostream* os) { *os << c.name; }
-
 class CtlEndedBySignalTest : public testing::TestWithParam<SignalCase> {};
 
 // Every signal that ends orvane-ctl and that it can catch leaves the port free: the flag
@@ -234,12 +228,8 @@ TEST_P(CtlEndedBySignalTest, LeavesThePortFree) {
   EXPECT_EQ(device.Open(sim.Path()), OpenError::kNone) << device.LastOpenDetail();
 }
 
-INSTANTIATE_TEST_SUITE_P(Signals, CtlEndedBySignalTest,
-                         testing::Values(SignalCase{"Interrupt", SIGINT},
-                                         SignalCase{"Terminate", SIGTERM},
-                                         SignalCase{"HangUp", SIGHUP},
-                                         SignalCase{"BrokenPipe", SIGPIPE}),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Signals, CtlEndedBySignalTest, testing::ValuesIn(kEndingSignals),
+                         SignalCaseName);
 
 }  // namespace
 }  // namespace orvane::test

@@ -9,59 +9,24 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <QAbstractButton>
-#include <QApplication>
-#include <QTest>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
-#include <memory>
 #include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
 
-#include "app/panel_session.h"
 #include "link/control_socket_path.h"
-#include "link/release_on_signals.h"
 #include "tests/support/child_process.h"
-#include "ui/control_ids.h"
+#include "tests/ui/qt/connected_panel_child.h"
 
 namespace orvane::test {
 namespace {
 
 namespace fs = std::filesystem;
-
-constexpr int kConnectWaitMs = 20000;
-
-// In the child: the panel with its simulated unit, connected by a click on Connect; it writes
-// the unit's device path to `report` and runs until a signal ends it. Never returns.
-[[noreturn]] void RunConnectedPanel(int report) {
-  ReleaseHeldPortsOnSignals();
-  qputenv("QT_QPA_PLATFORM", "offscreen");
-  int argc = 1;
-  char name[] = "OrvaneGUIV2";
-  char* argv[] = {name, nullptr};
-  QApplication application(argc, argv);
-  PanelOptions options;
-  options.simulate = true;
-  std::string error;
-  const std::unique_ptr<PanelSession> session = PanelSession::Create(options, error);
-  if (!session) ::_exit(1);
-  session->Simulated()->Control("warmup 200");
-  PanelDialog& dialog = session->Dialog();
-  dialog.show();
-  QTest::mouseClick(dialog.findChild<QAbstractButton*>(QString::number(IDC_CONNECT)),
-                    Qt::LeftButton);
-  if (!QTest::qWaitFor([&] { return !dialog.IsDisabled(IDC_ACTIVE_LABEL); }, kConnectWaitMs)) {
-    ::_exit(2);
-  }
-  const std::string line = session->Simulated()->DevicePath() + '\n';
-  if (::write(report, line.data(), line.size()) != static_cast<ssize_t>(line.size())) ::_exit(3);
-  for (;;) QTest::qWait(1000);
-}
 
 bool Eventually(const std::function<bool()>& condition) {
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
@@ -96,7 +61,19 @@ class CtlThroughRunningPanelTest : public testing::Test {
     int report[2];
     if (::pipe2(report, O_CLOEXEC) != 0) return;
     panel_ = ::fork();
-    if (panel_ == 0) RunConnectedPanel(report[1]);
+    if (panel_ == 0) {
+      PanelOptions options;
+      options.simulate = true;
+      const int report_write = report[1];
+      RunConnectedPanel(options, [report_write](PanelSession& session) {
+        // Before the test hears of the unit, so its lamp warms quickly from the first command.
+        session.Simulated()->Control("warmup 200");
+        const std::string line = session.Simulated()->DevicePath() + '\n';
+        if (::write(report_write, line.data(), line.size()) != static_cast<ssize_t>(line.size())) {
+          ::_exit(3);
+        }
+      });
+    }
     ::close(report[1]);
     pollfd ready{report[0], POLLIN, 0};
     char buffer[256] = {};
