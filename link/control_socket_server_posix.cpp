@@ -13,6 +13,7 @@
 #include "link/held_ports.h"
 #include "link/script_protocol.h"
 #include "link/unique_fd.h"
+#include "link/unix_socket.h"
 
 namespace orvane {
 
@@ -23,15 +24,6 @@ constexpr int kBacklog = ControlSocketServer::kMaxClients;
 
 std::string Reason(const std::string& what, const std::filesystem::path& path) {
   return what + " " + path.string() + ": " + std::strerror(errno);
-}
-
-bool AddressOf(const std::filesystem::path& path, sockaddr_un& address) {
-  address = {};
-  address.sun_family = AF_UNIX;
-  const std::string& text = path.native();
-  if (text.size() >= sizeof(address.sun_path)) return false;
-  std::memcpy(address.sun_path, text.c_str(), text.size() + 1);
-  return true;
 }
 
 // A socket at `address` that nobody accepts on any more: its program has gone without removing
@@ -45,12 +37,6 @@ bool IsDeadSocket(const std::filesystem::path& path, const sockaddr_un& address)
   return ::connect(probe.Get(), reinterpret_cast<const sockaddr*>(&address), sizeof(address)) !=
              0 &&
          errno == ECONNREFUSED;
-}
-
-bool SameUser(int fd) {
-  ucred peer{};
-  socklen_t size = sizeof(peer);
-  return ::getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &peer, &size) == 0 && peer.uid == ::getuid();
 }
 
 }  // namespace
@@ -94,7 +80,7 @@ bool ControlSocketServer::Impl::Serve(const std::string& device, std::string& er
   const std::filesystem::path socket_path = ControlSocketPathOfPort(device);
   if (!PrepareControlSocketDir(socket_path.parent_path(), error)) return false;
   sockaddr_un address{};
-  if (!AddressOf(socket_path, address)) {
+  if (!UnixSocketAddress(socket_path, address)) {
     error = socket_path.string() + ": path too long for a socket";
     return false;
   }
@@ -150,7 +136,7 @@ void ControlSocketServer::Impl::Accept() {
     }
     // Only the user's own processes may drive the unit: the check is made on the connection,
     // whatever the modes of the directory and the socket say.
-    if (!SameUser(fd.Get())) continue;
+    if (!PeerOfOurUser(fd.Get())) continue;
     if (static_cast<int>(clients.size()) >= kMaxClients) {
       const std::string busy = ScriptErrorAnswer(kScriptErrorBusy) + "\n";
       [[maybe_unused]] const ssize_t sent =

@@ -10,6 +10,7 @@
 
 #include "link/control_socket_path.h"
 #include "link/unique_fd.h"
+#include "link/unix_socket.h"
 #include "tools/panel_client.h"
 
 namespace orvane {
@@ -110,11 +111,8 @@ class SocketPanelClient final : public PanelClient {
 }  // namespace
 
 std::unique_ptr<PanelClient> PanelClient::Connect(const std::string& device) {
-  const std::string path = ControlSocketPathOfPort(device).string();
   sockaddr_un address{};
-  address.sun_family = AF_UNIX;
-  if (path.size() >= sizeof address.sun_path) return nullptr;
-  std::memcpy(address.sun_path, path.c_str(), path.size() + 1);
+  if (!UnixSocketAddress(ControlSocketPathOfPort(device), address)) return nullptr;
 
   UniqueFd fd(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0));
   if (!fd.Valid()) return nullptr;
@@ -127,14 +125,10 @@ std::unique_ptr<PanelClient> PanelClient::Connect(const std::string& device) {
   }
   // Only a panel of our own user gets our commands: a socket that another user put in our
   // place (in a /tmp directory made before ours) is not the panel.
-  ucred peer{};
-  socklen_t size = sizeof peer;
-  if (::getsockopt(fd.Get(), SOL_SOCKET, SO_PEERCRED, &peer, &size) != 0 ||
-      peer.uid != ::getuid()) {
-    return nullptr;
-  }
+  const std::optional<pid_t> panel = PeerOfOurUser(fd.Get());
+  if (!panel) return nullptr;
   if (::fcntl(fd.Get(), F_SETFL, O_NONBLOCK) != 0) return nullptr;
-  return std::make_unique<SocketPanelClient>(std::move(fd), static_cast<long>(peer.pid));
+  return std::make_unique<SocketPanelClient>(std::move(fd), static_cast<long>(*panel));
 }
 
 }  // namespace orvane
