@@ -19,6 +19,12 @@ constexpr int kSettleMs = 20'000;
 
 }  // namespace
 
+void UseOffscreenWithoutDisplay() {
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && qEnvironmentVariableIsEmpty("DISPLAY")) {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+  }
+}
+
 bool RunUntil(const std::function<bool()>& done, int timeout_ms) {
   QElapsedTimer elapsed;
   elapsed.start();

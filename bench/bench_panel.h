@@ -9,6 +9,10 @@
 
 namespace orvane::bench {
 
+// Without a display named, the benches run on the offscreen platform. Call before the
+// application object is made.
+void UseOffscreenWithoutDisplay();
+
 // Runs the toolkit's loop until `done` holds (true) or `timeout_ms` has passed (false).
 bool RunUntil(const std::function<bool()>& done, int timeout_ms);
 // Runs the toolkit's loop for `ms`.

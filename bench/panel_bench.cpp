@@ -130,8 +130,6 @@ int Run(int argc, char** argv) {
 }  // namespace orvane::bench
 
 int main(int argc, char** argv) {
-  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && qEnvironmentVariableIsEmpty("DISPLAY")) {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-  }
+  orvane::bench::UseOffscreenWithoutDisplay();
   return orvane::bench::Run(argc, argv);
 }

@@ -80,31 +80,38 @@ struct Stretch {
 
 // Runs the panel's loop while `work` runs on a thread of its own, as a script beside the
 // panel; the processor time of that thread is left out.
-Stretch RunBeside(BenchPanel& panel, const std::function<void()>& work) {
-  std::atomic<bool> done = false;
-  std::atomic<double> work_cpu_ms = 0;
+// The panel's loop over a stretch that `run` fills; `run` returns the processor time of its
+// own that is left out.
+Stretch Measure(BenchPanel& panel, const std::function<double()>& run) {
   const int ticks_before = panel.Ticks();
   const double cpu_before = CpuMs(RUSAGE_SELF);
   const double wall_before = SteadyMs();
-  std::thread script([&] {
-    const double before = CpuMs(RUSAGE_THREAD);
-    work();
-    work_cpu_ms = CpuMs(RUSAGE_THREAD) - before;
-    done = true;
-  });
-  RunUntil([&] { return done.load(); }, 10 * kPacedMs);
-  script.join();
-  return {CpuMs(RUSAGE_SELF) - cpu_before - work_cpu_ms, SteadyMs() - wall_before,
+  const double left_out_ms = run();
+  return {CpuMs(RUSAGE_SELF) - cpu_before - left_out_ms, SteadyMs() - wall_before,
           panel.Ticks() - ticks_before, wall_before, SteadyMs()};
 }
 
+Stretch RunBeside(BenchPanel& panel, const std::function<void()>& work) {
+  return Measure(panel, [&work] {
+    std::atomic<bool> done = false;
+    std::atomic<double> work_cpu_ms = 0;
+    std::thread script([&] {
+      const double before = CpuMs(RUSAGE_THREAD);
+      work();
+      work_cpu_ms = CpuMs(RUSAGE_THREAD) - before;
+      done = true;
+    });
+    RunUntil([&] { return done.load(); }, 10 * kPacedMs);
+    script.join();
+    return work_cpu_ms.load();
+  });
+}
+
 Stretch RunIdle(BenchPanel& panel, int ms) {
-  const int ticks_before = panel.Ticks();
-  const double cpu_before = CpuMs(RUSAGE_SELF);
-  const double wall_before = SteadyMs();
-  RunFor(ms);
-  return {CpuMs(RUSAGE_SELF) - cpu_before, SteadyMs() - wall_before, panel.Ticks() - ticks_before,
-          wall_before, SteadyMs()};
+  return Measure(panel, [ms] {
+    RunFor(ms);
+    return 0.0;
+  });
 }
 
 // Round trips of "uu" through the panel's exchange code on the port itself, in microseconds.
@@ -267,8 +274,6 @@ int Run(int argc, char** argv) {
 }  // namespace orvane::bench
 
 int main(int argc, char** argv) {
-  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && qEnvironmentVariableIsEmpty("DISPLAY")) {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-  }
+  orvane::bench::UseOffscreenWithoutDisplay();
   return orvane::bench::Run(argc, argv);
 }
