@@ -2,8 +2,8 @@
 
 #include <QApplication>
 
-#include "app/font_warm_up.h"
 #include "app/panel_options.h"
+#include "app/warm_up.h"
 
 namespace orvane {
 
@@ -17,9 +17,11 @@ class COrvaneGUIV2App {
 
  private:
   // First, so that it runs while the toolkit starts.
-  FontWarmUp fonts_;
+  WarmUp fonts_{FontConfigurationReading()};
   QApplication application_;
   PanelOptions options_;
+  // After the toolkit, and gone before it.
+  WarmUp session_bus_{SessionBusConnecting()};
 };
 
 }  // namespace orvane
