@@ -24,8 +24,11 @@ constexpr QColor kLampRim{196, 112, 0};
 constexpr int kIconSizes[] = {16, 24, 32, 48};
 constexpr int kLargestNamePixels = 36;
 constexpr int kSmallestNamePixels = 8;
+// Where the name fits in DejaVu Sans Bold, the bold sans-serif face Debian and many other
+// systems give by default.
+constexpr int kUsualNamePixels = 29;
 constexpr qreal kNameSpacing = 1;
-constexpr QRectF kNameBox(76, 6, kLogoWidth - 82, 44);
+constexpr QRectF kNameBox(76, 6, kLogoNameRoom, 44);
 
 // A lamp seen from the front: a glowing disc with short rays around it, centred in `box`.
 void PaintLamp(QPainter& painter, const QRectF& box) {
@@ -56,23 +59,29 @@ qreal NameWidth(QFont font, int pixels) {
 
 // The largest size at which the name fits beside the lamp in whatever face is installed. The
 // width grows in proportion to the size but for the fixed letter spacing, so one measurement
-// gives the size; the size is measured again before it is drawn anyway, and taken down should
-// hinting have widened it.
+// gives the size; it is taken at the size the usual face fits at, so that in that face no
+// other size is ever loaded. Any other size is measured again before it is drawn, and taken
+// down should hinting have widened it.
 int FittingPixels(const QFont& font) {
-  const qreal widest = NameWidth(font, kLargestNamePixels);
-  if (widest <= kNameBox.width()) return kLargestNamePixels;
+  const qreal usual = NameWidth(font, kUsualNamePixels);
   const qreal spacing = kNameSpacing * NameText().size();
-  int pixels =
-      static_cast<int>(kLargestNamePixels * (kNameBox.width() - spacing) / (widest - spacing));
+  int pixels = std::min(
+      kLargestNamePixels,
+      static_cast<int>(kUsualNamePixels * (kNameBox.width() - spacing) / (usual - spacing)));
+  if (pixels == kUsualNamePixels) return pixels;
   while (pixels > kSmallestNamePixels && NameWidth(font, pixels) > kNameBox.width()) --pixels;
   return std::max(pixels, kSmallestNamePixels);
 }
 
-// Bold in the default face, sized once per run: measuring a face at many sizes is slow.
+QFont BoldName(QFont face) {
+  face.setBold(true);
+  face.setLetterSpacing(QFont::AbsoluteSpacing, kNameSpacing);
+  return face;
+}
+
+// In the default face, sized once per run: measuring a face at many sizes is slow.
 QFont NameFont() {
-  QFont name;
-  name.setBold(true);
-  name.setLetterSpacing(QFont::AbsoluteSpacing, kNameSpacing);
+  QFont name = BoldName(QFont());
   static const int pixels = FittingPixels(name);
   name.setPixelSize(pixels);
   return name;
@@ -100,6 +109,12 @@ QIcon OrvaneIcon() {
   QIcon icon;
   for (int size : kIconSizes) icon.addPixmap(QPixmap::fromImage(PaintIcon(size)));
   return icon;
+}
+
+QFont LogoNameFont(const QFont& face) {
+  QFont name = BoldName(face);
+  name.setPixelSize(FittingPixels(name));
+  return name;
 }
 
 QImage PaintLogo() {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QFont>
 #include <QIcon>
 #include <QImage>
 
@@ -16,5 +17,10 @@ inline constexpr int kLogoWidth = 226;
 inline constexpr int kLogoHeight = 78;
 // The logo in the dialog's top-left corner, 24 bits per pixel.
 QImage PaintLogo();
+
+// The width the logo's name has beside the lamp.
+inline constexpr int kLogoNameRoom = kLogoWidth - 82;
+// The logo's name: bold in `face`, at the largest size at which it fits beside the lamp.
+QFont LogoNameFont(const QFont& face);
 
 }  // namespace orvane
