@@ -10,6 +10,8 @@
 #include <fstream>
 #include <string>
 
+#include "tests/support/temporary_folder.h"
+
 namespace orvane::test {
 namespace {
 
@@ -18,9 +20,7 @@ namespace fs = std::filesystem;
 class ControlSocketPathTest : public testing::Test {
  protected:
   void SetUp() override {
-    char pattern[] = "/tmp/orvane-socket-path-XXXXXX";
-    ASSERT_NE(::mkdtemp(pattern), nullptr);
-    root_ = pattern;
+    ASSERT_FALSE(root_.Path().empty());
     const char* runtime = std::getenv("XDG_RUNTIME_DIR");
     if (runtime != nullptr) saved_runtime_ = runtime;
   }
@@ -30,17 +30,16 @@ class ControlSocketPathTest : public testing::Test {
     } else {
       ::setenv("XDG_RUNTIME_DIR", saved_runtime_.c_str(), 1);
     }
-    fs::remove_all(root_);
   }
 
-  fs::path root_;
+  TemporaryFolder root_{"socket-path", "/tmp"};
   std::string saved_runtime_;
 };
 
 TEST_F(ControlSocketPathTest, NamedByTheDeviceInTheUsersRuntimeDirectory) {
-  ::setenv("XDG_RUNTIME_DIR", root_.c_str(), 1);
-  EXPECT_EQ(ControlSocketPath("/dev/ttyUSB0"), root_ / "orvane" / "ttyUSB0.sock");
-  EXPECT_EQ(ControlSocketPath("/dev/pts/5"), root_ / "orvane" / "pts_5.sock");
+  ::setenv("XDG_RUNTIME_DIR", root_.Path().c_str(), 1);
+  EXPECT_EQ(ControlSocketPath("/dev/ttyUSB0"), root_.Path() / "orvane" / "ttyUSB0.sock");
+  EXPECT_EQ(ControlSocketPath("/dev/pts/5"), root_.Path() / "orvane" / "pts_5.sock");
 }
 
 TEST_F(ControlSocketPathTest, WithoutARuntimeDirectoryFallsBackToOneOfTheUsersOwn) {
@@ -54,7 +53,7 @@ TEST_F(ControlSocketPathTest, WithoutARuntimeDirectoryFallsBackToOneOfTheUsersOw
 }
 
 TEST_F(ControlSocketPathTest, MakesAPrivateDirectoryAndTrustsItAgain) {
-  const fs::path dir = root_ / "orvane";
+  const fs::path dir = root_.Path() / "orvane";
   std::string error;
   ASSERT_TRUE(PrepareControlSocketDir(dir, error)) << error;
   struct stat info {};
@@ -64,14 +63,14 @@ TEST_F(ControlSocketPathTest, MakesAPrivateDirectoryAndTrustsItAgain) {
 }
 
 TEST_F(ControlSocketPathTest, RefusesADirectoryOthersCouldPutASocketIn) {
-  const fs::path open_dir = root_ / "open";
+  const fs::path open_dir = root_.Path() / "open";
   ASSERT_EQ(::mkdir(open_dir.c_str(), 0700), 0);
   ASSERT_EQ(::chmod(open_dir.c_str(), 0777), 0);
-  const fs::path target = root_ / "target";
+  const fs::path target = root_.Path() / "target";
   ASSERT_EQ(::mkdir(target.c_str(), 0700), 0);
-  const fs::path link = root_ / "link";
+  const fs::path link = root_.Path() / "link";
   fs::create_symlink(target, link);
-  const fs::path file = root_ / "file";
+  const fs::path file = root_.Path() / "file";
   { std::ofstream(file.string()) << "x"; }
   for (const fs::path& dir : {open_dir, link, file}) {
     std::string error;

@@ -12,6 +12,7 @@
 #include "link/control_socket_server.h"
 #include "link/release_on_signals.h"
 #include "tests/support/ending_signals.h"
+#include "tests/support/temporary_folder.h"
 
 namespace orvane::test {
 namespace {
@@ -24,14 +25,9 @@ struct NoWatcher final : DescriptorWatcher {
 
 class ControlSocketEndedBySignalTest : public testing::TestWithParam<SignalCase> {
  protected:
-  void SetUp() override {
-    char pattern[] = "/tmp/orvane-socket-signal-XXXXXX";
-    ASSERT_NE(::mkdtemp(pattern), nullptr);
-    root_ = pattern;
-  }
-  void TearDown() override { fs::remove_all(root_); }
+  void SetUp() override { ASSERT_FALSE(root_.Path().empty()); }
 
-  fs::path root_;
+  TemporaryFolder root_{"socket-signal", "/tmp"};
 };
 
 TEST_P(ControlSocketEndedBySignalTest, RemovesTheSocket) {
@@ -40,7 +36,7 @@ TEST_P(ControlSocketEndedBySignalTest, RemovesTheSocket) {
   const pid_t child = ::fork();
   ASSERT_GE(child, 0);
   if (child == 0) {
-    ::setenv("XDG_RUNTIME_DIR", root_.c_str(), 1);
+    ::setenv("XDG_RUNTIME_DIR", root_.Path().c_str(), 1);
     ReleaseHeldPortsOnSignals();
     NoWatcher watcher;
     ControlSocketServer server(watcher);
@@ -53,7 +49,7 @@ TEST_P(ControlSocketEndedBySignalTest, RemovesTheSocket) {
   char served = 'n';
   ASSERT_EQ(::read(ready[0], &served, 1), 1);
   ::close(ready[0]);
-  const fs::path socket = root_ / "orvane" / "ttyS9.sock";
+  const fs::path socket = root_.Path() / "orvane" / "ttyS9.sock";
   ASSERT_EQ(served, 'y');
   ASSERT_TRUE(fs::exists(socket));
 

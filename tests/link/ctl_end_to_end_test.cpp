@@ -13,6 +13,7 @@
 #include "link/serial_device_posix.h"
 #include "tests/link/unitsim_child.h"
 #include "tests/support/child_process.h"
+#include "tests/support/temporary_folder.h"
 
 namespace orvane::test {
 namespace {
@@ -124,12 +125,7 @@ TEST(CtlEndToEndTest, HelpExplainsEveryExitStatus) {
 // A folder of its own for each test, removed with it.
 class CtlTranscriptTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    char pattern[] = "/tmp/orvane-ctl-transcript-XXXXXX";
-    ASSERT_NE(::mkdtemp(pattern), nullptr);
-    dir_ = pattern;
-  }
-  void TearDown() override { std::filesystem::remove_all(dir_); }
+  void SetUp() override { ASSERT_FALSE(dir_.Path().empty()); }
 
   // The file's lines with the time stamp that begins each taken off; a line without one is
   // kept whole, so that it fails the comparison.
@@ -144,7 +140,7 @@ class CtlTranscriptTest : public ::testing::Test {
     return lines;
   }
 
-  std::filesystem::path dir_;
+  TemporaryFolder dir_{"ctl-transcript"};
 };
 
 TEST_F(CtlTranscriptTest, EachAttemptIsAppendedAsALine) {
@@ -174,7 +170,7 @@ TEST_F(CtlTranscriptTest, EachAttemptIsAppendedAsALine) {
     SCOPED_TRACE(testing::PrintToString(c.sim_flags));
     UnitSim sim(c.sim_flags);
     ASSERT_FALSE(sim.Path().empty()) << "orvane-unitsim did not start";
-    const std::filesystem::path path = dir_ / "line.log";
+    const std::filesystem::path path = dir_.Path() / "line.log";
     std::filesystem::remove(path);
     std::vector<std::string> args = {"--transcript", path.string(), "--port", kPortPlaceholder,
                                      "send"};
@@ -205,12 +201,12 @@ TEST_F(CtlTranscriptTest, NoFileWithoutTheOption) {
   ASSERT_FALSE(sim.Path().empty()) << "orvane-unitsim did not start";
   // The program starts in the empty folder, where a file named by default would appear.
   const std::filesystem::path start = std::filesystem::current_path();
-  std::filesystem::current_path(dir_);
+  std::filesystem::current_path(dir_.Path());
   const ChildProcess::Outcome outcome =
       RunCtl({"--port", kPortPlaceholder, "send", "vv"}, sim.Path());
   std::filesystem::current_path(start);
   EXPECT_EQ(outcome.exit_code, 0) << outcome.err;
-  EXPECT_TRUE(std::filesystem::is_empty(dir_));
+  EXPECT_TRUE(std::filesystem::is_empty(dir_.Path()));
 }
 
 }  // namespace

@@ -27,6 +27,7 @@
 #include "link/unique_fd.h"
 #include "tests/link/unitsim_child.h"
 #include "tests/support/child_process.h"
+#include "tests/support/temporary_folder.h"
 
 namespace orvane::test {
 namespace {
@@ -130,10 +131,8 @@ class CtlThroughPanelTest : public testing::Test {
  protected:
   void SetUp() override {
     if (const char* old = std::getenv("XDG_RUNTIME_DIR")) old_runtime_ = old;
-    char pattern[] = "/tmp/orvane-ctl-test-XXXXXX";
-    ASSERT_NE(::mkdtemp(pattern), nullptr);
-    runtime_ = pattern;
-    ::setenv("XDG_RUNTIME_DIR", pattern, 1);
+    ASSERT_FALSE(runtime_.Path().empty());
+    ::setenv("XDG_RUNTIME_DIR", runtime_.Path().c_str(), 1);
     std::string error;
     ASSERT_TRUE(PrepareControlSocketDir(ControlSocketDir(), error)) << error;
     ASSERT_FALSE(sim_.Path().empty()) << "orvane-unitsim did not start";
@@ -144,7 +143,6 @@ class CtlThroughPanelTest : public testing::Test {
     } else {
       ::unsetenv("XDG_RUNTIME_DIR");
     }
-    fs::remove_all(runtime_);
   }
 
   fs::path SocketPath() const { return ControlSocketPath(sim_.Path()); }
@@ -163,7 +161,7 @@ class CtlThroughPanelTest : public testing::Test {
 
  private:
   std::optional<std::string> old_runtime_;
-  fs::path runtime_;
+  TemporaryFolder runtime_{"ctl-test", "/tmp"};
   UnitSim sim_{{}};
 };
 

@@ -11,6 +11,7 @@
 
 #include "link/serial_device_posix.h"
 #include "link/sysfs_tty.h"
+#include "tests/support/temporary_folder.h"
 
 namespace orvane {
 
@@ -30,21 +31,16 @@ namespace fs = std::filesystem;
 // A made-up sysfs: /sys/class/tty entries link to devices, devices to their driver and bus.
 class SysfsTree {
  public:
-  SysfsTree() {
-    std::string pattern = (fs::temp_directory_path() / "orvane-sysfs-XXXXXX").string();
-    root_ = ::mkdtemp(pattern.data());
-    fs::create_directories(root_ / "class/tty");
-  }
-  ~SysfsTree() { fs::remove_all(root_); }
+  SysfsTree() { fs::create_directories(root_.Path() / "class/tty"); }
 
-  fs::path TtyClass() const { return root_ / "class/tty"; }
+  fs::path TtyClass() const { return root_.Path() / "class/tty"; }
 
   // A tty without a device behind it: a console or a pseudo-terminal.
   void AddVirtualTty(const std::string& name) { fs::create_directories(TtyClass() / name); }
 
   // A tty whose device is `device` (below devices/); returns the device's directory.
   fs::path AddTty(const std::string& name, const std::string& device) {
-    const fs::path dir = root_ / "devices" / device;
+    const fs::path dir = root_.Path() / "devices" / device;
     fs::create_directories(dir);
     fs::create_directories(TtyClass() / name);
     fs::create_directory_symlink(dir, TtyClass() / name / "device");
@@ -52,13 +48,13 @@ class SysfsTree {
   }
 
   void SetDriver(const fs::path& device, const std::string& driver) {
-    fs::create_directories(root_ / "bus/drivers" / driver);
-    fs::create_directory_symlink(root_ / "bus/drivers" / driver, device / "driver");
+    fs::create_directories(root_.Path() / "bus/drivers" / driver);
+    fs::create_directory_symlink(root_.Path() / "bus/drivers" / driver, device / "driver");
   }
 
   void SetBus(const fs::path& device, const std::string& bus) {
-    fs::create_directories(root_ / "bus" / bus);
-    fs::create_directory_symlink(root_ / "bus" / bus, device / "subsystem");
+    fs::create_directories(root_.Path() / "bus" / bus);
+    fs::create_directory_symlink(root_.Path() / "bus" / bus, device / "subsystem");
   }
 
   void SetProduct(const fs::path& device, const std::string& product) {
@@ -66,7 +62,7 @@ class SysfsTree {
   }
 
  private:
-  fs::path root_;
+  TemporaryFolder root_{"sysfs"};
 };
 
 TEST(SysfsTtyTest, CandidatesComeByKindThenNumberWithTheirDescription) {

@@ -20,6 +20,7 @@
 #include "tests/link/unitsim_child.h"
 #include "tests/support/child_process.h"
 #include "tests/support/ending_signals.h"
+#include "tests/support/temporary_folder.h"
 
 namespace orvane::test {
 namespace {
@@ -51,28 +52,25 @@ class PortLockTest : public testing::Test {
  protected:
   void SetUp() override {
     ASSERT_TRUE(pty_.Ready());
-    std::string pattern = (fs::temp_directory_path() / "orvane-lock-XXXXXX").string();
-    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-    dir_ = pattern;
-    fs::create_symlink(pty_.SlavePath(), dir_ / "unit");
+    ASSERT_FALSE(dir_.Path().empty());
+    fs::create_symlink(pty_.SlavePath(), dir_.Path() / "unit");
   }
-  void TearDown() override { fs::remove_all(dir_); }
 
   const std::string& Path() const { return pty_.SlavePath(); }
-  fs::path LockFile() const { return dir_ / UucpLockFileName(Path()); }
+  fs::path LockFile() const { return dir_.Path() / UucpLockFileName(Path()); }
   void WriteLock(pid_t pid) { std::ofstream(LockFile()) << LockText(pid); }
 
   PseudoTerminal pty_;
-  fs::path dir_;
+  TemporaryFolder dir_{"lock"};
 };
 
 TEST_F(PortLockTest, OwnLockIsWrittenUnderTheCanonicalNameWhileHeldAndRemovedOnClose) {
-  PosixSerialDevice device(dir_);
-  ASSERT_EQ(device.Open((dir_ / "unit").string()), OpenError::kNone);
+  PosixSerialDevice device(dir_.Path());
+  ASSERT_EQ(device.Open((dir_.Path() / "unit").string()), OpenError::kNone);
   EXPECT_TRUE(HeldExclusively(Path()));
   EXPECT_EQ(FileText(LockFile()), LockText(::getpid()));
   // Only the lock file itself is left in the directory.
-  EXPECT_EQ(std::distance(fs::directory_iterator(dir_), fs::directory_iterator()), 2);
+  EXPECT_EQ(std::distance(fs::directory_iterator(dir_.Path()), fs::directory_iterator()), 2);
 
   device.Close();
   EXPECT_FALSE(fs::exists(LockFile()));
@@ -87,7 +85,7 @@ TEST_F(PortLockTest, LiveLockMakesThePortBusyAndNamesItsHolder) {
   ASSERT_EQ(::kill(minicom.Pid(), 0), 0);
   ASSERT_FALSE(HeldExclusively(Path()));
 
-  PosixSerialDevice device(dir_);
+  PosixSerialDevice device(dir_.Path());
   EXPECT_EQ(device.Open(Path()), OpenError::kBusy);
   EXPECT_EQ(device.LastOpenDetail(),
             Path() + " is held by minicom (pid " + std::to_string(minicom.Pid()) + ")");
@@ -101,7 +99,7 @@ TEST_F(PortLockTest, StaleLockIsReplacedByOurs) {
   WriteLock(gone);
   ASSERT_NE(::kill(gone, 0), 0);
 
-  PosixSerialDevice device(dir_);
+  PosixSerialDevice device(dir_.Path());
   ASSERT_EQ(device.Open(Path()), OpenError::kNone);
   EXPECT_EQ(FileText(LockFile()), LockText(::getpid()));
   device.Close();
@@ -109,7 +107,7 @@ TEST_F(PortLockTest, StaleLockIsReplacedByOurs) {
 }
 
 TEST_F(PortLockTest, WithoutAWritableLockDirectoryThePortStillOpens) {
-  PosixSerialDevice device(dir_ / "missing");
+  PosixSerialDevice device(dir_.Path() / "missing");
   ASSERT_EQ(device.Open(Path()), OpenError::kNone);
   EXPECT_TRUE(HeldExclusively(Path()));
 }
@@ -129,7 +127,7 @@ TEST_P(SecondHolderTest, IsNamed) {
   HoldingProcess holder(GetParam().program, Path(), GetParam().hold);
   ASSERT_TRUE(holder.Ready());
 
-  PosixSerialDevice device(dir_);
+  PosixSerialDevice device(dir_.Path());
   EXPECT_EQ(device.Open(Path()), OpenError::kBusy);
   EXPECT_EQ(device.LastOpenDetail(), Path() + " is held by " + GetParam().program + " (pid " +
                                          std::to_string(holder.Pid()) + ")");
@@ -148,7 +146,7 @@ TEST_F(PortLockTest, RootIsRefusedByAnotherHoldersFlagAndLeavesItSet) {
   ASSERT_TRUE(holder.Ready());
   ASSERT_TRUE(HeldExclusively(Path()));
 
-  PosixSerialDevice device(dir_);
+  PosixSerialDevice device(dir_.Path());
   EXPECT_EQ(device.Open(Path()), OpenError::kBusy);
   device.Close();
   EXPECT_TRUE(HeldExclusively(Path()));

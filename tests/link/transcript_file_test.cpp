@@ -14,6 +14,7 @@
 #include "link/transcript.h"
 #include "link/unique_fd.h"
 #include "tests/link/fake_link.h"
+#include "tests/support/temporary_folder.h"
 
 namespace orvane::test {
 namespace {
@@ -35,12 +36,9 @@ class FixedWallClock final : public WallClock {
 class TranscriptFileTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    char pattern[] = "/tmp/orvane-transcript-XXXXXX";
-    ASSERT_NE(::mkdtemp(pattern), nullptr);
-    dir_ = pattern;
+    ASSERT_FALSE(dir_.Path().empty());
     ASSERT_TRUE(link_.Connect());
   }
-  void TearDown() override { fs::remove_all(dir_); }
 
   // The panel's exchange with the transcript observing it.
   void Observe(Transcript& transcript) {
@@ -58,14 +56,14 @@ class TranscriptFileTest : public ::testing::Test {
     return ::stat(path.c_str(), &info) == 0 ? info.st_mode & 07777 : 0;
   }
 
-  fs::path dir_;
+  TemporaryFolder dir_{"transcript"};
   FakeLink link_;
   FixedWallClock wall_clock_;
   std::ostringstream warnings_;
 };
 
 TEST_F(TranscriptFileTest, NewFileIsForItsOwnerOnly) {
-  const fs::path path = dir_ / "line.log";
+  const fs::path path = dir_.Path() / "line.log";
   // Without a mask, anything but the owner's bits would show.
   const mode_t mask = ::umask(0);
   {
@@ -80,7 +78,7 @@ TEST_F(TranscriptFileTest, NewFileIsForItsOwnerOnly) {
 }
 
 TEST_F(TranscriptFileTest, ExistingFileKeepsItsLinesAndMode) {
-  const fs::path path = dir_ / "line.log";
+  const fs::path path = dir_.Path() / "line.log";
   std::ofstream(path) << "earlier line\n";
   ASSERT_EQ(::chmod(path.c_str(), 0640), 0);
   for (int run = 0; run < 2; ++run) {
@@ -99,12 +97,12 @@ TEST_F(TranscriptFileTest, UnusableFileIsReportedOnceAndTheExchangesGoOn) {
     bool reader_leaves;  // a reader has the named pipe open at start and then closes it
     std::string warning;
   };
-  const fs::path fifo = dir_ / "fifo";
+  const fs::path fifo = dir_.Path() / "fifo";
   ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
   const Case cases[] = {
-      {(dir_ / "missing" / "line.log").string(), false,
+      {(dir_.Path() / "missing" / "line.log").string(), false,
        "cannot be opened (No such file or directory)"},
-      {dir_.string(), false, "cannot be opened (Is a directory)"},
+      {dir_.Path().string(), false, "cannot be opened (Is a directory)"},
       // Nobody reads it: opening must not wait for a reader.
       {fifo.string(), false, "cannot be opened (No such device or address)"},
       // Without its signal held back, the broken pipe would end this very test.

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "link/unique_fd.h"
+#include "tests/support/temporary_folder.h"
 
 namespace orvane {
 namespace {
@@ -146,18 +147,13 @@ std::optional<std::string> Exchange(int device, std::string_view command) {
 
 class UnitsimProcess : public testing::Test {
  protected:
-  void SetUp() override {
-    std::string pattern = testing::TempDir() + "unitsim-XXXXXX";
-    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-    dir_ = pattern;
-  }
-  void TearDown() override { std::filesystem::remove_all(dir_); }
+  void SetUp() override { ASSERT_FALSE(dir_.Path().empty()); }
 
-  std::filesystem::path dir_;
+  TemporaryFolder dir_{"unitsim"};
 };
 
 TEST_F(UnitsimProcess, AnswersOnItsDeviceTakesControlLinesAndQuits) {
-  const std::string link = dir_ / "unit";
+  const std::string link = dir_.Path() / "unit";
   Unitsim unitsim({"--link", link});
   ASSERT_TRUE(unitsim.Started());
   const auto device_path = unitsim.ReadLine();
@@ -227,7 +223,7 @@ TEST_F(UnitsimProcess, OverlongControlLineIsRefusedAndTheNextOneTaken) {
 class UnitsimSignalTest : public UnitsimProcess, public testing::WithParamInterface<int> {};
 
 TEST_P(UnitsimSignalTest, WithoutStdinItRunsUntilSignalledAndThenTidiesUp) {
-  const std::string link = dir_ / "unit";
+  const std::string link = dir_.Path() / "unit";
   Unitsim unitsim({"--no-stdin", "--link", link});
   ASSERT_TRUE(unitsim.Started());
   ASSERT_TRUE(unitsim.ReadLine().has_value());

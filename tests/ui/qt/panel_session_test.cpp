@@ -25,6 +25,7 @@
 #include <vector>
 
 #include "tests/support/child_process.h"
+#include "tests/support/temporary_folder.h"
 #include "tests/ui/qt/box_answerer.h"
 #include "ui/control_ids.h"
 #include "ui/led_slots.h"
@@ -231,12 +232,9 @@ TEST_F(PanelSessionTest, AUnitThatFallsSilentEndsTheSession) {
 class PanelTranscriptTest : public PanelSessionTest {
  protected:
   void SetUp() override {
-    char pattern[] = "/tmp/orvane-panel-transcript-XXXXXX";
-    ASSERT_NE(::mkdtemp(pattern), nullptr);
-    dir_ = pattern;
+    ASSERT_FALSE(dir_.Path().empty());
     PanelSessionTest::SetUp();
   }
-  void TearDown() override { std::filesystem::remove_all(dir_); }
 
   PanelOptions Options() override {
     PanelOptions options = PanelSessionTest::Options();
@@ -244,7 +242,7 @@ class PanelTranscriptTest : public PanelSessionTest {
     return options;
   }
 
-  std::filesystem::path Path() const { return dir_ / "line.log"; }
+  std::filesystem::path Path() const { return dir_.Path() / "line.log"; }
 
   std::vector<std::string> Lines() const {
     std::ifstream in(Path(), std::ios::binary);
@@ -253,7 +251,7 @@ class PanelTranscriptTest : public PanelSessionTest {
     return lines;
   }
 
-  std::filesystem::path dir_;
+  TemporaryFolder dir_{"panel-transcript"};
 };
 
 TEST_F(PanelTranscriptTest, TheOperatorsCommandsAreRecordedFromConnectOn) {
