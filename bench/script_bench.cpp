@@ -137,7 +137,8 @@ std::vector<double> DirectRoundTrips(const std::string& device) {
 // else back to back. Empty when any request is not answered as sent directly.
 std::vector<double> ScriptRoundTrips(const std::string& device, const char* command, int count,
                                      int period_ms, const char* answer) {
-  const std::unique_ptr<PanelClient> panel = PanelClient::Connect(device);
+  std::string not_accepted;
+  const std::unique_ptr<PanelClient> panel = PanelClient::Connect(device, not_accepted);
   if (!panel) return {};
   std::vector<double> trips;
   const double start = SteadyMs();

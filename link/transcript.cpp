@@ -53,12 +53,25 @@ Transcript::Transcript(const std::string& path, WallClock& clock, std::string_vi
 }
 
 void Transcript::Record(const ExchangeAttempt& attempt) {
-  if (!file_) return;
+  if (file_) Write(TranscriptLine(clock_.Now(), attempt));
+}
+
+void Transcript::Write(const std::string& line) {
   std::string error;
-  if (!file_->Append(TranscriptLine(clock_.Now(), attempt), error)) {
-    // A record with a silent gap would mislead; one that ends where writing failed does not.
-    file_.reset();
-    Warn("cannot be written", error);
+  switch (file_->Append(line, error)) {
+    case Appended::kYes:
+      break;
+    case Appended::kYesAfterReopening:
+      // Whoever reads the path would otherwise miss every line before this one.
+      warnings_ << program_ << ": transcript " << path_
+                << " was removed or renamed while in use; going on in the file now at that path\n"
+                << std::flush;
+      break;
+    case Appended::kNo:
+      // A record with a silent gap would mislead; one that ends where writing failed does not.
+      file_.reset();
+      Warn("cannot be written", error);
+      break;
   }
 }
 

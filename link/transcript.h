@@ -26,7 +26,8 @@ std::string TranscriptLine(std::chrono::system_clock::time_point when,
 
 // A record of every attempt of the exchanges it observes, appended to a file. Recording never
 // affects the session: a file that cannot be opened or written is reported once on `warnings`,
-// nothing more is recorded, and the program carries on.
+// nothing more is recorded, and the program carries on. A file removed or renamed while in use
+// is reported too, and the record goes on in a file opened again at the path.
 class Transcript {
  public:
   // `program` begins the warning, as the program's other messages begin.
@@ -38,6 +39,8 @@ class Transcript {
   void Record(const ExchangeAttempt& attempt);
 
  private:
+  // Appends one line to the open file.
+  void Write(const std::string& line);
   void Warn(std::string_view failure, const std::string& reason);
 
   std::string path_;

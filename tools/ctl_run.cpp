@@ -3,6 +3,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <string>
 #include <string_view>
 
 #include "link/clock.h"
@@ -145,8 +146,15 @@ int RunCtl(const CtlOptions& options, std::ostream& out, std::ostream& err) {
   if (options.action == CtlAction::kPorts) return ListPorts(out);
   if (!options.direct) {
     // The panel that holds the port shares it; without one, the port is opened here.
-    if (const auto panel = PanelClient::Connect(options.port)) {
+    std::string failure;
+    if (const auto panel = PanelClient::Connect(options.port, failure)) {
       return RunThroughPanel(options, *panel, out, err);
+    }
+    // A socket that is there but takes no connection is a panel that hangs with the port:
+    // opening the port here could only find it held.
+    if (!failure.empty()) {
+      err << "orvane-ctl: " << failure << '\n';
+      return kCtlNoResponse;
     }
   }
   return RunDirect(options, out, err);

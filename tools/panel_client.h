@@ -19,10 +19,15 @@ class PanelClient {
   // Longer than any answer a panel sends; a longer line is not one.
   static constexpr std::size_t kMaxAnswerLength = 4096;
 
+  // A panel whose queue of connections is full may be hung: it is not waited for longer.
+  static constexpr int kConnectTimeoutSeconds = 1;
+
   // Connected to the panel that serves the port `device` (any of its names); nothing when none
-  // does: no socket, one left behind by a panel that has gone, or one served by another user.
-  // Always nothing where the panel serves no socket (Windows).
-  static std::unique_ptr<PanelClient> Connect(const std::string& device);
+  // does: no socket, one left behind by a panel that has gone, one in a directory that another
+  // user owns, may write or has put a link at, or one served by another user. Nothing, with
+  // why in `failure`, when the socket is there but does not accept the connection within
+  // kConnectTimeoutSeconds. Always nothing where the panel serves no socket (Windows).
+  static std::unique_ptr<PanelClient> Connect(const std::string& device, std::string& failure);
 
   virtual ~PanelClient() = default;
   // The panel's process id.

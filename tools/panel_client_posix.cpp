@@ -7,6 +7,8 @@
 #include <cerrno>
 #include <chrono>
 #include <cstring>
+#include <filesystem>
+#include <string>
 
 #include "link/control_socket_path.h"
 #include "link/unique_fd.h"
@@ -110,21 +112,30 @@ class SocketPanelClient final : public PanelClient {
 
 }  // namespace
 
-std::unique_ptr<PanelClient> PanelClient::Connect(const std::string& device) {
+std::unique_ptr<PanelClient> PanelClient::Connect(const std::string& device, std::string& failure) {
+  const std::filesystem::path path = ControlSocketPathOfPort(device);
+  // Only where the panel itself would serve: a socket in a directory that another user could
+  // have put it in is not looked at, whoever serves it.
+  std::string untrusted;
+  if (!CheckControlSocketDir(path.parent_path(), untrusted)) return nullptr;
   sockaddr_un address{};
-  if (!UnixSocketAddress(ControlSocketPathOfPort(device), address)) return nullptr;
+  if (!UnixSocketAddress(path, address)) return nullptr;
 
   UniqueFd fd(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0));
   if (!fd.Valid()) return nullptr;
-  // A blocking connect waits while the panel's backlog is full, as long as the send time-out.
-  const timeval limit{PanelClient::kAnswerTimeoutSeconds, 0};
+  // The connect waits only while the server's queue of connections is full, and no longer
+  // than the send time-out.
+  const timeval limit{PanelClient::kConnectTimeoutSeconds, 0};
   ::setsockopt(fd.Get(), SOL_SOCKET, SO_SNDTIMEO, &limit, sizeof limit);
-  // No socket, or a stale one whose panel has gone: the caller goes to the port itself.
   if (::connect(fd.Get(), reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0) {
+    if (errno == EAGAIN) {
+      failure = "the panel at " + path.string() + " does not accept";
+    }
+    // No socket, or a stale one whose panel has gone: the caller goes to the port itself.
     return nullptr;
   }
-  // Only a panel of our own user gets our commands: a socket that another user put in our
-  // place (in a /tmp directory made before ours) is not the panel.
+  // Only a panel of our own user gets our commands: a socket that root or another user bound
+  // in our place is not the panel.
   const std::optional<pid_t> panel = PeerOfOurUser(fd.Get());
   if (!panel) return nullptr;
   if (::fcntl(fd.Get(), F_SETFL, O_NONBLOCK) != 0) return nullptr;

@@ -3,6 +3,8 @@
 namespace orvane {
 
 // The panel serves no control socket on Windows: orvane-ctl always opens the port itself.
-std::unique_ptr<PanelClient> PanelClient::Connect(const std::string&) { return nullptr; }
+std::unique_ptr<PanelClient> PanelClient::Connect(const std::string&, std::string&) {
+  return nullptr;
+}
 
 }  // namespace orvane

@@ -42,9 +42,25 @@ TEST_F(ControlSocketPathTest, NamedByTheDeviceInTheUsersRuntimeDirectory) {
   EXPECT_EQ(ControlSocketPath("/dev/pts/5"), root_.Path() / "orvane" / "pts_5.sock");
 }
 
+// A runtime directory counts only as the user's own: a root panel started with a user's
+// XDG_RUNTIME_DIR (sudo -E, su without a login) must leave nothing of root's there, and a
+// link may lead anywhere.
 TEST_F(ControlSocketPathTest, WithoutARuntimeDirectoryFallsBackToOneOfTheUsersOwn) {
-  for (const char* runtime : {"", "relative/dir", "/nonexistent/runtime"}) {
-    ::setenv("XDG_RUNTIME_DIR", runtime, 1);
+  const fs::path own = root_.Path() / "own";
+  ASSERT_EQ(::mkdir(own.c_str(), 0700), 0);
+  const fs::path link = root_.Path() / "link";
+  fs::create_symlink(own, link);
+  // A user finds root's /tmp; root, a directory given to nobody.
+  fs::path others = "/tmp";
+  if (::geteuid() == 0) {
+    others = root_.Path() / "others";
+    ASSERT_EQ(::mkdir(others.c_str(), 0700), 0);
+    ASSERT_EQ(::chown(others.c_str(), 65534, 65534), 0);
+  }
+  for (const std::string& runtime :
+       {std::string(), std::string("relative/dir"), std::string("/nonexistent/runtime"),
+        link.string(), others.string()}) {
+    ::setenv("XDG_RUNTIME_DIR", runtime.c_str(), 1);
     const fs::path dir = ControlSocketDir();
     const std::string uid = std::to_string(::getuid());
     EXPECT_TRUE(dir == fs::path("/run/user/" + uid) / "orvane" || dir == "/tmp/orvane-" + uid)

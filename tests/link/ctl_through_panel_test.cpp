@@ -36,6 +36,8 @@ namespace fs = std::filesystem;
 
 using Answers = std::map<std::string, std::string>;
 
+constexpr uid_t kNobody = 65534;
+
 UniqueFd Listen(const fs::path& path) {
   UniqueFd fd(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0));
   sockaddr_un address{};
@@ -263,9 +265,10 @@ TEST_F(CtlThroughPanelTest, AnotherNameOfTheDeviceFindsTheSamePanel) {
 // say) gets none of our commands; the port is opened directly.
 TEST_F(CtlThroughPanelTest, SocketOfAnotherUserIsPassedBy) {
   if (::geteuid() != 0) GTEST_SKIP() << "serving as another user needs root";
-  constexpr uid_t kNobody = 65534;
+  // Our path, taken before the stranger's runtime directory would be another.
+  const fs::path socket = SocketPath();
   // The stranger may bind in our place for as long as it takes.
-  const fs::path dir = SocketPath().parent_path();
+  const fs::path dir = socket.parent_path();
   fs::permissions(dir.parent_path(), fs::perms::owner_all | fs::perms::others_exec);
   fs::permissions(dir, fs::perms::owner_all | fs::perms::others_all);
   int ready[2];
@@ -273,7 +276,7 @@ TEST_F(CtlThroughPanelTest, SocketOfAnotherUserIsPassedBy) {
   const pid_t stranger = ::fork();
   if (stranger == 0) {
     if (::setgid(kNobody) != 0 || ::setuid(kNobody) != 0) ::_exit(1);
-    const UniqueFd listener = Listen(SocketPath());
+    const UniqueFd listener = Listen(socket);
     if (!listener.Valid()) ::_exit(1);
     (void)!::write(ready[1], "x", 1);
     ServeCanned(listener.Get(), {{"vv", "DATA 99"}}, -1, [](const std::string&) {});
@@ -289,6 +292,79 @@ TEST_F(CtlThroughPanelTest, SocketOfAnotherUserIsPassedBy) {
   ::waitpid(stranger, nullptr, 0);
   ASSERT_TRUE(serving) << "the other user's socket did not start";
   ExpectDirect(outcome);
+}
+
+// The control socket's directory as another user could have left it for us.
+struct RefusedDirCase {
+  std::string name;
+  bool needs_root;
+  // Makes `dir`, using `elsewhere` where it needs a second directory; false when it cannot.
+  std::function<bool(const fs::path& dir, const fs::path& elsewhere)> make;
+};
+
+void PrintTo(const RefusedDirCase& c, std::ostream* os) { *os << c.name; }
+
+const RefusedDirCase kRefusedDirCases[] = {
+    {"OpenToOthers", false,
+     [](const fs::path& dir, const fs::path&) {
+       return ::mkdir(dir.c_str(), 0700) == 0 && ::chmod(dir.c_str(), 0777) == 0;
+     }},
+    {"LinkToADirectoryOfOurs", false,
+     [](const fs::path& dir, const fs::path& elsewhere) {
+       return ::mkdir(elsewhere.c_str(), 0700) == 0 &&
+              ::symlink(elsewhere.c_str(), dir.c_str()) == 0;
+     }},
+    {"OfAnotherUser", true,
+     [](const fs::path& dir, const fs::path&) {
+       return ::mkdir(dir.c_str(), 0700) == 0 && ::chown(dir.c_str(), kNobody, kNobody) == 0;
+     }},
+};
+
+class CtlRefusedDirTest : public CtlThroughPanelTest,
+                          public testing::WithParamInterface<RefusedDirCase> {};
+
+// Only where the panel itself would serve: a socket in a directory that another user owns, may
+// write, or has put a link at gets none of our commands, whoever serves it, and the port is
+// opened directly.
+TEST_P(CtlRefusedDirTest, SocketThereIsPassedBy) {
+  const RefusedDirCase& c = GetParam();
+  if (c.needs_root && ::geteuid() != 0) GTEST_SKIP() << "giving a directory away needs root";
+  const fs::path dir = SocketPath().parent_path();
+  fs::remove_all(dir);
+  ASSERT_TRUE(c.make(dir, dir.string() + "-elsewhere"));
+  CannedPanel panel(SocketPath(), {{"vv", "DATA 99"}});
+  ASSERT_TRUE(panel.Serving());
+  ExpectDirect(RunCtl({"--port", Port(), "send", "vv"}));
+  EXPECT_TRUE(panel.Requests().empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, CtlRefusedDirTest, testing::ValuesIn(kRefusedDirCases),
+                         [](const auto& info) { return info.param.name; });
+
+// A socket whose server takes no connection (its queue is full: a panel that hangs) is
+// reported after a second, instead of holding the script.
+TEST_F(CtlThroughPanelTest, PanelThatDoesNotAcceptIsReported) {
+  const UniqueFd listener = Listen(SocketPath());
+  ASSERT_TRUE(listener.Valid());
+  std::vector<UniqueFd> queued;
+  for (;;) {
+    UniqueFd fd(::socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0));
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    std::strncpy(address.sun_path, SocketPath().c_str(), sizeof address.sun_path - 1);
+    if (::connect(fd.Get(), reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0) {
+      ASSERT_EQ(errno, EAGAIN) << std::strerror(errno);
+      break;
+    }
+    queued.push_back(std::move(fd));
+  }
+  // The old wait was 30 s; the deadline fails the test well before.
+  const ChildProcess::Outcome outcome =
+      ChildProcess({ORVANE_CTL_PATH, "--port", Port(), "send", "vv"}).Finish(10000);
+  EXPECT_EQ(outcome.exit_code, 3) << outcome.err;
+  EXPECT_EQ(outcome.out, "");
+  EXPECT_EQ(outcome.err,
+            "orvane-ctl: the panel at " + SocketPath().string() + " does not accept\n");
 }
 
 }  // namespace

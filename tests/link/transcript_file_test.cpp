@@ -10,10 +10,12 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "link/transcript.h"
 #include "link/unique_fd.h"
 #include "tests/link/fake_link.h"
+#include "tests/support/child_process.h"
 #include "tests/support/temporary_folder.h"
 
 namespace orvane::test {
@@ -123,6 +125,123 @@ TEST_F(TranscriptFileTest, UnusableFileIsReportedOnceAndTheExchangesGoOn) {
     EXPECT_EQ(warnings.str(),
               "test: transcript " + c.path + ' ' + c.warning + "; going on without it\n");
   }
+}
+
+// Runs `script` with /bin/sh as the user nobody, its arguments as $1, $2, ...; false when it
+// failed.
+bool AsNobody(const std::string& script, const std::vector<std::string>& args) {
+  std::vector<std::string> argv = {"/usr/bin/setpriv",
+                                   "--reuid=nobody",
+                                   "--regid=nogroup",
+                                   "--clear-groups",
+                                   "/bin/sh",
+                                   "-c",
+                                   script,
+                                   "sh"};
+  argv.insert(argv.end(), args.begin(), args.end());
+  return ChildProcess(argv).Finish().exit_code == 0;
+}
+
+// What another user put in a folder that all may write (as /tmp) before the program ran:
+// whatever the system's protected_symlinks and protected_regular say, none of it is followed,
+// created or written.
+TEST_F(TranscriptFileTest, WhatAnotherUserPlantedIsNeitherFollowedNorWritten) {
+  if (::geteuid() != 0) GTEST_SKIP() << "planting another user's links and files needs root";
+  ASSERT_EQ(::chmod(dir_.Path().c_str(), 01777), 0);
+  const fs::path ours = dir_.Path() / "ours";
+  std::ofstream(ours) << "our own lines\n";
+  const fs::path nowhere = dir_.Path() / "nowhere";
+  struct Case {
+    std::string name;
+    std::string plant;  // run by nobody with the path as $1
+    std::string reason;
+  };
+  const Case cases[] = {
+      {"link.tsv", "ln -s " + ours.string() + " \"$1\"", "a symbolic link owned by another user"},
+      {"dangling.tsv", "ln -s " + nowhere.string() + " \"$1\"",
+       "a symbolic link owned by another user"},
+      {"open.tsv", "umask 0 && : > \"$1\"", "owned by another user"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const fs::path path = dir_.Path() / c.name;
+    ASSERT_TRUE(AsNobody(c.plant, {path.string()}));
+    std::ostringstream warnings;
+    Transcript transcript(path.string(), wall_clock_, "test", warnings);
+    Observe(transcript);
+    EXPECT_EQ(link_.exchange.SendCommand("vv"), RC_DATA);
+    EXPECT_EQ(warnings.str(), "test: transcript " + path.string() + " cannot be opened (" +
+                                  c.reason + "); going on without it\n");
+  }
+  EXPECT_EQ(Contents(ours), "our own lines\n");
+  EXPECT_FALSE(fs::exists(nowhere));
+  EXPECT_EQ(Contents(dir_.Path() / "open.tsv"), "");
+}
+
+// Our own links and root's are followed: the shell's >(...) gives /dev/fd/N, a link of root's
+// to /proc/self/fd, whose N is a link of ours to the pipe.
+TEST_F(TranscriptFileTest, LinksOfOurOwnAndOfRootAreFollowed) {
+  const fs::path file = dir_.Path() / "line.log";
+  const fs::path link = dir_.Path() / "link.log";
+  std::ofstream(file) << "";
+  fs::create_symlink(file, link);
+  int ends[2];
+  ASSERT_EQ(::pipe2(ends, O_CLOEXEC | O_NONBLOCK), 0);
+  const UniqueFd reader(ends[0]);
+  const UniqueFd writer(ends[1]);
+  for (const std::string& path : {link.string(), "/dev/fd/" + std::to_string(writer.Get())}) {
+    Transcript transcript(path, wall_clock_, "test", warnings_);
+    Observe(transcript);
+    link_.exchange.SendCommand("vv");
+  }
+  EXPECT_EQ(Contents(file), kVvLine);
+  char piped[256] = {};
+  EXPECT_EQ(::read(reader.Get(), piped, sizeof piped), static_cast<ssize_t>(sizeof kVvLine - 1));
+  EXPECT_EQ(std::string(piped), kVvLine);
+  EXPECT_EQ(warnings_.str(), "");
+}
+
+// Lines written on into a file that has been removed or renamed would be lost to whoever reads
+// the path: the path is opened again, under the same rules as at the start.
+TEST_F(TranscriptFileTest, FileRemovedOrRenamedInUseIsReportedAndOpenedAgain) {
+  const fs::path path = dir_.Path() / "line.log";
+  const fs::path renamed = dir_.Path() / "line.log.1";
+  Transcript transcript(path.string(), wall_clock_, "test", warnings_);
+  Observe(transcript);
+  link_.exchange.SendCommand("vv");
+  fs::rename(path, renamed);
+  link_.exchange.SendCommand("vv");
+  link_.exchange.SendCommand("vv");
+  fs::remove(path);
+  link_.exchange.SendCommand("vv");
+  EXPECT_EQ(Contents(renamed), kVvLine);
+  EXPECT_EQ(Contents(path), kVvLine);
+  EXPECT_EQ(Mode(path), 0600u);
+  const std::string reopened = "test: transcript " + path.string() +
+                               " was removed or renamed while in use; going on in the file now "
+                               "at that path\n";
+  EXPECT_EQ(warnings_.str(), reopened + reopened);
+}
+
+// What the path names when the file is opened again is judged as at the start.
+TEST_F(TranscriptFileTest, FileOpenedAgainOnlyUnderTheSameRules) {
+  if (::geteuid() != 0) GTEST_SKIP() << "planting another user's link needs root";
+  ASSERT_EQ(::chmod(dir_.Path().c_str(), 01777), 0);
+  const fs::path path = dir_.Path() / "line.log";
+  const fs::path ours = dir_.Path() / "ours";
+  std::ofstream(ours) << "our own lines\n";
+  Transcript transcript(path.string(), wall_clock_, "test", warnings_);
+  Observe(transcript);
+  link_.exchange.SendCommand("vv");
+  fs::remove(path);
+  ASSERT_TRUE(AsNobody("ln -s \"$1\" \"$2\"", {ours.string(), path.string()}));
+  EXPECT_EQ(link_.exchange.SendCommand("vv"), RC_DATA);
+  EXPECT_EQ(link_.exchange.SendCommand("vv"), RC_DATA);
+  EXPECT_EQ(Contents(ours), "our own lines\n");
+  EXPECT_EQ(warnings_.str(), "test: transcript " + path.string() +
+                                 " cannot be written (removed or renamed, and cannot be opened "
+                                 "again at its path: a symbolic link owned by another user); "
+                                 "going on without it\n");
 }
 
 }  // namespace

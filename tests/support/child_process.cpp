@@ -103,15 +103,33 @@ std::optional<std::string> ChildProcess::ReadStdoutLine(int timeout_ms) {
   }
 }
 
-ChildProcess::Outcome ChildProcess::Finish() {
+ChildProcess::Outcome ChildProcess::Finish(int deadline_ms) {
   Outcome outcome;
   if (pid_ <= 0) return outcome;
   stdin_.Reset();
   outcome.out = std::move(pending_out_);
+  std::optional<std::chrono::steady_clock::time_point> deadline;
+  if (deadline_ms >= 0) {
+    deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(deadline_ms);
+  }
   // Both streams are drained together, so a program that fills one pipe never stalls.
   while (stdout_.Valid() || stderr_.Valid()) {
+    int wait_ms = -1;
+    if (deadline) {
+      const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+          *deadline - std::chrono::steady_clock::now());
+      if (left.count() > 0) {
+        wait_ms = static_cast<int>(left.count());
+      } else {
+        // Its streams close as it ends, which ends this loop.
+        ::kill(pid_, SIGKILL);
+        deadline.reset();
+      }
+    }
     pollfd entries[2] = {{stdout_.Get(), POLLIN, 0}, {stderr_.Get(), POLLIN, 0}};
-    if (::poll(entries, 2, -1) < 0) {
+    const int ready = ::poll(entries, 2, wait_ms);
+    if (ready == 0) continue;
+    if (ready < 0) {
       if (errno == EINTR) continue;
       break;
     }

@@ -33,8 +33,10 @@ class ChildProcess {
   // One line of standard output without its line feed; nothing when the stream ends first
   // or no line is complete within timeout_ms.
   std::optional<std::string> ReadStdoutLine(int timeout_ms);
-  // Closes its standard input, collects what it still writes, and waits until it has ended.
-  Outcome Finish();
+  // Closes its standard input, collects what it still writes, and waits until it has ended;
+  // with a `deadline_ms` of 0 or more, a program still running then is killed (exit_code
+  // 128 + SIGKILL), so that one that hangs fails the test instead of stopping the suite.
+  Outcome Finish(int deadline_ms = -1);
 
  private:
   pid_t pid_ = -1;
