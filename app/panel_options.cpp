@@ -17,7 +17,8 @@ Options:
                                 may be given more than once, the first is selected
   --transcript FILE             append a line to FILE for every command sent to the unit
                                 (each attempt), with the time, the bytes received and how
-                                they were read; FILE is created readable by its owner only
+                                they were read; FILE is created readable by its owner only,
+                                and a link or file that another user owns is not used
   -h, --help                    this text
   --version                     the program's version
 

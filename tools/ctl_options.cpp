@@ -42,7 +42,8 @@ Options:
                                  the time (UTC), client=operator, the attempt, the command,
                                  the result (ACK, REFUSED, DATA, NO_RESPONSE or NOT_SENT)
                                  and the bytes received, escaped. FILE is created readable
-                                 by its owner only; when it cannot be written, a warning
+                                 by its owner only, and a link or file that another user
+                                 owns is not used; when it cannot be written, a warning
                                  goes to standard error and the commands go on
   -h, --help                     this text
   --version                      the program's version
@@ -51,8 +52,9 @@ Exit status:
   0   every command was answered (ACK, REFUSED or DATA)
   1   status: the unit answered, but not with a number
   2   the port could not be opened or configured (the reason is on standard error)
-  3   a command got no answer after five attempts; or the panel went away, or did
-      not answer within 30 s (the reason is on standard error)
+  3   a command got no answer after five attempts; or the panel went away, did not
+      answer within 30 s, or did not accept the connection within 1 s (the reason
+      is on standard error)
   4   the panel that holds the port would not send a command (ERROR)
   64  the command line is wrong
 

@@ -160,6 +160,8 @@ TEST_F(ScriptSocketTest, PeerOfAnotherUserIsRefused) {
     fs::permissions(dir, fs::perms::all, fs::perm_options::replace);
   }
   fs::permissions(Socket(), fs::perms::all, fs::perm_options::replace);
+  // Taken before the stranger's runtime directory would be another.
+  const fs::path socket = Socket();
   int ready[2];
   ASSERT_EQ(::pipe(ready), 0);
   const pid_t child = ::fork();
@@ -170,7 +172,7 @@ TEST_F(ScriptSocketTest, PeerOfAnotherUserIsRefused) {
     if (::setgroups(0, nullptr) != 0 || ::setgid(kNobody) != 0 || ::setuid(kNobody) != 0) {
       ::_exit(2);
     }
-    ScriptClient stranger(Socket());
+    ScriptClient stranger(socket);
     const bool sent = stranger.Connected() && stranger.Send("vv\n");
     [[maybe_unused]] const ssize_t signalled = ::write(ready[1], "x", 1);
     if (!sent) ::_exit(2);
