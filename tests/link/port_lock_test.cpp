@@ -116,8 +116,8 @@ std::string OpenInChild(const fs::path& lock_dir, const std::string& path) {
   const OpenError kind = device.Open(path);
   if (kind == OpenError::kBusy) return "busy: " + device.LastOpenDetail();
   if (kind != OpenError::kNone) return "failed: " + device.LastOpenDetail();
-  const auto lock = FileText(lock_dir / UucpLockFileName(path));
-  return lock == LockText(::getpid()) ? "open, lock ours" : "open, lock " + lock.value_or("none");
+  const bool ours = FileText(lock_dir / UucpLockFileName(path)) == LockText(::getpid());
+  return ours ? "open, lock ours" : "open without a lock of ours";
 }
 
 // What stands at a path, as far as a planted lock could change it: its kind, and the bytes of
@@ -136,6 +136,8 @@ std::string Snapshot(const fs::path& path) {
       return "fifo";
     case fs::file_type::directory:
       return "directory";
+    case fs::file_type::not_found:
+      return "nothing";
     default:
       return "other";
   }
