@@ -242,7 +242,7 @@ class LockContentsTest : public PortLockTest, public testing::WithParamInterface
 // Open reads the lock without blocking, in a child process with a deadline, so that a lock
 // that would hang it fails the test instead of hanging the suite. Only a lock whose process
 // is gone is removed; one that cannot be read keeps the port busy and is named.
-TEST_P(LockContentsTest, DecideWhetherThePortIsBusy) {
+TEST_P(LockContentsTest, MakeThePortBusyUnlessTheirProcessIsGone) {
   ASSERT_TRUE(StartHolder());
   const pid_t gone = ::fork();
   if (gone == 0) ::_exit(0);
