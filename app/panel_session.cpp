@@ -41,8 +41,9 @@ PanelSession::PanelSession(const PanelOptions& options, std::unique_ptr<Simulate
   dialog_.Attach(controller_);
 }
 
-std::vector<PortInfo> PanelSession::ListPorts() const {
-  return OrderPorts(simulated_port_, named_ports_, FindSerialPorts());
+std::vector<PortInfo> PanelSession::ListPorts() {
+  scanned_ = FindSerialPorts(scanned_);
+  return OrderPorts(simulated_port_, named_ports_, scanned_);
 }
 
 }  // namespace orvane

@@ -33,12 +33,14 @@ class PanelSession {
 
  private:
   PanelSession(const PanelOptions& options, std::unique_ptr<SimulatedUnit> simulated);
-  std::vector<PortInfo> ListPorts() const;
+  // The start-up scan, and each later one, which opens only ports it had not found before.
+  std::vector<PortInfo> ListPorts();
 
   // Goes last, so that the port is closed before the unit behind it stops.
   std::unique_ptr<SimulatedUnit> simulated_;
   std::optional<PortInfo> simulated_port_;
   std::vector<std::string> named_ports_;
+  std::vector<PortInfo> scanned_;  // what the last scan found
   std::unique_ptr<SerialDevice> device_;
   SteadyClock clock_;
   SystemWallClock wall_clock_;

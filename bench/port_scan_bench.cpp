@@ -1,6 +1,7 @@
-// What a fresh scan costs when the port list opens: the scan of this machine's serial ports,
-// against one exclusive open and close of each port the scan looks at, measured in the same
-// run. The ratio says how much the scan adds to the opens it cannot do without.
+// What a scan of the port list costs: the first scan of this machine's serial ports, which
+// opens each port free of a lock, and a later one, as when the list opens again, which opens
+// only ports it had not found; against one exclusive open and close of each port the scan
+// looks at, measured in the same run. The ratio says how much the scan adds to the opens.
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -32,24 +33,26 @@ double MedianMs(Work&& work) {
 }  // namespace
 
 int main() {
-  const std::vector<orvane::TtyCandidate> candidates = orvane::ListTtyCandidates("/sys/class/tty");
-  std::size_t listed = 0;
-  const double scan_ms = MedianMs([&listed] { listed = orvane::FindSerialPorts().size(); });
+  const std::vector<orvane::PortInfo> candidates = orvane::ListTtyCandidates("/sys/class/tty");
+  std::vector<orvane::PortInfo> listed;
+  const double scan_ms = MedianMs([&listed] { listed = orvane::FindSerialPorts(); });
+  const double rescan_ms = MedianMs([&listed] { orvane::FindSerialPorts(listed); });
   const double open_close_ms = MedianMs([&candidates] {
-    for (const orvane::TtyCandidate& candidate : candidates) {
+    for (const orvane::PortInfo& candidate : candidates) {
       orvane::PosixSerialDevice device;
-      device.Open(candidate.port.path);
+      device.Open(candidate.path);
       device.Close();
     }
   });
   std::printf("serial ports looked at: %zu, listed: %zu (median of %d rounds)\n", candidates.size(),
-              listed, kRounds);
-  std::printf("scan                              %9.3f ms\n", scan_ms);
+              listed.size(), kRounds);
+  std::printf("first scan                        %9.3f ms\n", scan_ms);
+  std::printf("scan again                        %9.3f ms\n", rescan_ms);
   std::printf("one open and close of each port   %9.3f ms\n", open_close_ms);
   if (candidates.empty() || open_close_ms <= 0.0) {
     std::printf("no serial port on this machine: nothing to compare\n");
     return 0;
   }
-  std::printf("scan / open and close             %9.2f\n", scan_ms / open_close_ms);
+  std::printf("first scan / open and close       %9.2f\n", scan_ms / open_close_ms);
   return 0;
 }

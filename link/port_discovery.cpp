@@ -1,11 +1,12 @@
 #include "link/port_discovery.h"
 
 #include <fcntl.h>
-#include <linux/serial.h>
-#include <sys/ioctl.h>
 
+#include <algorithm>
 #include <string>
 
+#include "link/device_key.h"
+#include "link/port_discovery_posix.h"
 #include "link/serial_device_posix.h"
 #include "link/sysfs_tty.h"
 #include "link/unique_fd.h"
@@ -14,27 +15,37 @@ namespace orvane {
 
 namespace {
 
-// An on-board UART slot that the kernel reserves without finding a chip behind it opens
-// like a port but carries nothing.
-bool IsUartWithoutChip(const std::string& path) {
-  UniqueFd fd(::open(path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC));
-  serial_struct info{};
-  return !fd.Valid() || ::ioctl(fd.Get(), TIOCGSERIAL, &info) != 0 || info.type == PORT_UNKNOWN;
+// Read before any open, so that a port whose holder we can tell from its lock is not touched.
+// A stale lock is left for Connect to remove: the scan writes nothing.
+bool LockedByAnother(const std::filesystem::path& lock_dir, const std::string& device) {
+  const auto lock = (lock_dir / UucpLockFileName(CanonicalDevicePath(device))).string();
+  const UucpLockReading::State state = ReadUucpLock(lock).state;
+  return state == UucpLockReading::State::kLive || state == UucpLockReading::State::kUnreadable;
 }
 
 }  // namespace
 
-// Every port is opened once, exclusively, and closed at once: a port that another program
-// holds fails like a missing one and is left out. Nothing is configured or sent.
-std::vector<PortInfo> FindSerialPorts() {
+bool ProbePort(const std::string& device) {
+  const UniqueFd fd(::open(device.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC));
+  int error = 0;
+  return fd.Valid() && TakeUnsharedPort(fd.Get(), error) == OpenError::kNone;
+}
+
+std::vector<PortInfo> FindSerialPorts(const PortScanSeam& seam,
+                                      const std::vector<PortInfo>& listed) {
   std::vector<PortInfo> found;
-  for (auto& candidate : ListTtyCandidates("/sys/class/tty")) {
-    if (candidate.uart_slot && IsUartWithoutChip(candidate.port.path)) continue;
-    PosixSerialDevice probe;
-    if (probe.Open(candidate.port.path) != OpenError::kNone) continue;
-    found.push_back(std::move(candidate.port));
+  for (PortInfo& port : ListTtyCandidates(seam.tty_class_dir)) {
+    const bool was_listed = std::ranges::any_of(
+        listed, [&port](const PortInfo& known) { return known.path == port.path; });
+    if (was_listed || (!LockedByAnother(seam.lock_dir, port.path) && seam.probe(port.path))) {
+      found.push_back(std::move(port));
+    }
   }
   return found;
+}
+
+std::vector<PortInfo> FindSerialPorts(const std::vector<PortInfo>& listed) {
+  return FindSerialPorts(PortScanSeam{}, listed);
 }
 
 }  // namespace orvane

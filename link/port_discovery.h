@@ -8,7 +8,9 @@ namespace orvane {
 
 // Every serial port that can be opened now, in a stable order with numbers compared by value
 // (COM2 before COM10, ttyS2 before ttyS10), without a cap on the count. A port held by another
-// program is left out. Each backend's own file defines it.
-std::vector<PortInfo> FindSerialPorts();
+// program is left out. Opening a port raises its modem lines, which resets many devices, so a
+// port in `listed` (the last scan's result) keeps its place without being opened again, for
+// as long as the system still has it. Each backend's own file defines it.
+std::vector<PortInfo> FindSerialPorts(const std::vector<PortInfo>& listed = {});
 
 }  // namespace orvane

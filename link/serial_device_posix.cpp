@@ -102,6 +102,13 @@ std::string BusyDetail(const std::string& path, const std::vector<PortHolder>& h
          "by its owner, or when the device (or its bridge) is restarted";
 }
 
+// Whoever put it there, it may be the lock of a program we cannot judge, so it is not ours to
+// remove; the operator can.
+std::string UnreadableLockDetail(const std::string& path, const std::string& lock_path) {
+  return path + " is locked by " + lock_path +
+         ", which cannot be read as a lock file; if no program uses the port, remove " + lock_path;
+}
+
 std::string DetailFor(OpenError kind, const std::string& path, int error) {
   switch (kind) {
     case OpenError::kNotFound:
@@ -120,6 +127,23 @@ std::string DetailFor(OpenError kind, const std::string& path, int error) {
 }
 
 }  // namespace
+
+OpenError TakeUnsharedPort(int fd, int& error) {
+  termios probe{};
+  if (::tcgetattr(fd, &probe) != 0) {
+    error = errno;
+    return OpenError::kNotSerial;
+  }
+  // Root opens past another holder's exclusive flag; the flag still says the port is taken.
+  // Our descriptor goes without touching the flag, which is not ours to clear.
+  int exclusive = 0;
+  if (::ioctl(fd, TIOCGEXCL, &exclusive) == 0 && exclusive != 0) return OpenError::kBusy;
+  if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+    error = errno;
+    return error == EWOULDBLOCK ? OpenError::kBusy : OpenError::kOther;
+  }
+  return OpenError::kNone;
+}
 
 std::unique_ptr<SerialDevice> MakeSystemSerialDevice() {
   return std::make_unique<PosixSerialDevice>();
@@ -140,9 +164,16 @@ OpenError PosixSerialDevice::Open(const std::string& path) {
   if (!S_ISCHR(info.st_mode)) return fail(OpenError::kNotSerial, 0);
 
   const std::string device = CanonicalDevicePath(path);
-  if (lock_.Acquire(device) == UucpLock::Result::kHeld) {
-    last_open_detail_ = BusyDetail(path, {DescribeProcess(lock_.Holder())});
-    return OpenError::kBusy;
+  switch (lock_.Acquire(device)) {
+    case UucpLock::Result::kHeld:
+      last_open_detail_ = BusyDetail(path, {DescribeProcess(lock_.Holder())});
+      return OpenError::kBusy;
+    case UucpLock::Result::kUnreadable:
+      last_open_detail_ = UnreadableLockDetail(path, lock_.LockPath());
+      return OpenError::kBusy;
+    case UucpLock::Result::kTaken:
+    case UucpLock::Result::kNotTaken:
+      break;
   }
   int error = 0;
   const OpenError kind = OpenExclusive(path, error);
@@ -167,18 +198,8 @@ OpenError PosixSerialDevice::OpenExclusive(const std::string& path, int& error) 
     error = errno;
     return KindOf(error);
   }
-  termios probe{};
-  if (::tcgetattr(fd.Get(), &probe) != 0) {
-    error = errno;
-    return OpenError::kNotSerial;
-  }
-  // Root opens past another holder's exclusive flag; the flag still says the port is taken.
-  // Our descriptor goes without touching the flag, which is not ours to clear.
-  int exclusive = 0;
-  if (::ioctl(fd.Get(), TIOCGEXCL, &exclusive) == 0 && exclusive != 0) return OpenError::kBusy;
-  if (::flock(fd.Get(), LOCK_EX | LOCK_NB) != 0) {
-    error = errno;
-    return error == EWOULDBLOCK ? OpenError::kBusy : OpenError::kOther;
+  if (const OpenError kind = TakeUnsharedPort(fd.Get(), error); kind != OpenError::kNone) {
+    return kind;
   }
   if (::ioctl(fd.Get(), TIOCEXCL) != 0) {
     error = errno;

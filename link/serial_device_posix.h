@@ -13,6 +13,11 @@
 
 namespace orvane {
 
+// The checks of an exclusive open short of making the port exclusive: `fd` is a terminal that
+// no other holder has made exclusive, and the device's flock is now ours (until `fd` closes).
+// The kind of the failed step, with its errno in `error` where it has one.
+OpenError TakeUnsharedPort(int fd, int& error);
+
 // A serial device on termios: a device path such as /dev/ttyUSB0 or a pseudo-terminal.
 // Reads never wait in the driver; waiting is WaitForInput's job, on a deadline.
 class PosixSerialDevice final : public SerialDevice {
@@ -26,7 +31,8 @@ class PosixSerialDevice final : public SerialDevice {
   // Exclusive against this and every other process, root included: a live UUCP lock keeps
   // us out and ours keeps out programs that honour it; TIOCEXCL keeps ordinary users out; the
   // flock keeps out anyone who asks for the same lock; and a port that another holder has
-  // made exclusive is busy for root too. A busy port's detail names its holder if it can.
+  // made exclusive is busy for root too. So is a port whose lock path holds anything but a
+  // lock file we can read. A busy port's detail names its holder, or that path, if it can.
   OpenError Open(const std::string& path) override;
   // Clears the exclusive flag we set and removes our lock file.
   void Close() override;

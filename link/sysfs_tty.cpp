@@ -18,6 +18,8 @@ constexpr std::string_view kUartPrefix = "ttyS";
 // A USB serial tty sits at most this far below the USB device that carries the product name.
 constexpr int kProductSearchDepth = 3;
 constexpr std::string_view kSerialCoreBus = "serial-base";
+// The serial core's port type of a slot with no chip behind it (PORT_UNKNOWN).
+constexpr std::string_view kNoChipType = "0";
 
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
@@ -111,20 +113,20 @@ std::string Description(const fs::path& tty_dir) {
 
 }  // namespace
 
-std::vector<TtyCandidate> ListTtyCandidates(const fs::path& tty_class_dir) {
+std::vector<PortInfo> ListTtyCandidates(const fs::path& tty_class_dir) {
   std::vector<std::string> names;
   std::error_code error;
   for (const auto& entry : fs::directory_iterator(tty_class_dir, error)) {
     // Consoles and pseudo-terminals are virtual: only real serial drivers link a device.
-    if (fs::exists(entry.path() / "device", error)) {
-      names.push_back(entry.path().filename().string());
-    }
+    if (!fs::exists(entry.path() / "device", error)) continue;
+    const std::string name = entry.path().filename().string();
+    if (IsOfKind(name, kUartPrefix) && FirstLine(entry.path() / "type") == kNoChipType) continue;
+    names.push_back(name);
   }
   std::sort(names.begin(), names.end(), ListedBefore);
-  std::vector<TtyCandidate> candidates;
+  std::vector<PortInfo> candidates;
   for (const auto& name : names) {
-    candidates.push_back(
-        {{"/dev/" + name, Description(tty_class_dir / name)}, IsOfKind(name, kUartPrefix)});
+    candidates.push_back({"/dev/" + name, Description(tty_class_dir / name)});
   }
   return candidates;
 }

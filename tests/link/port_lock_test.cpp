@@ -7,10 +7,16 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "link/serial_device_posix.h"
 #include "link/uucp_lock.h"
@@ -18,6 +24,7 @@
 #include "tests/link/lock_files.h"
 #include "tests/link/pseudo_terminal.h"
 #include "tests/link/unitsim_child.h"
+#include "tests/link/within_deadline.h"
 #include "tests/support/child_process.h"
 #include "tests/support/ending_signals.h"
 #include "tests/support/temporary_folder.h"
@@ -36,15 +43,35 @@ TEST(UucpLockTest, FileNameIsTheDeviceBelowDevWithSlashesAsUnderscores) {
   for (const auto& [device, name] : rows) EXPECT_EQ(UucpLockFileName(device), name) << device;
 }
 
-TEST(UucpLockTest, PidIsReadFromTenCharactersOrAnySpacing) {
-  const std::pair<const char*, std::optional<pid_t>> rows[] = {
-      {"      1234\n", 1234},   {"1234", 1234},
-      {" 77 \n", 77},           {"", std::nullopt},
-      {"\n", std::nullopt},     {"minicom\n", std::nullopt},
-      {"0\n", std::nullopt},    {"-5\n", std::nullopt},
-      {"12ab\n", std::nullopt}, {"99999999999\n", std::nullopt},
+// The four bytes of a binary pid in the machine's byte order.
+std::string BinaryPid(std::int32_t pid) {
+  std::string bytes(sizeof pid, '\0');
+  std::memcpy(bytes.data(), &pid, sizeof pid);
+  return bytes;
+}
+
+TEST(UucpLockTest, PidIsReadAsSerialProgramsReadIt) {
+  const std::pair<std::string, std::optional<pid_t>> rows[] = {
+      {"      1234\n", 1234},
+      {"1234", 1234},
+      {" \t77 \n", 77},
+      {"      1234 minicom operator\n", 1234},
+      {"12ab\n", 12},
+      {"123\n", 123},  // four bytes, but text
+      {BinaryPid(0x41424344), 0x41424344},
+      {"", std::nullopt},
+      {"\n", std::nullopt},
+      {"\n1234\n", std::nullopt},
+      {"minicom 1234\n", std::nullopt},
+      {"0\n", std::nullopt},
+      {"-5\n", std::nullopt},
+      {"99999999999\n", std::nullopt},
+      {BinaryPid(0), std::nullopt},
+      {BinaryPid(-7), std::nullopt},
   };
-  for (const auto& [text, pid] : rows) EXPECT_EQ(ParseUucpLockPid(text), pid) << '"' << text << '"';
+  for (const auto& [text, pid] : rows) {
+    EXPECT_EQ(ParseUucpLockPid(text), pid) << testing::PrintToString(text);
+  }
 }
 
 // A pseudo-terminal, a lock directory of the test's own, and a second name for the device.
@@ -58,7 +85,6 @@ class PortLockTest : public testing::Test {
 
   const std::string& Path() const { return pty_.SlavePath(); }
   fs::path LockFile() const { return dir_.Path() / UucpLockFileName(Path()); }
-  void WriteLock(pid_t pid) { std::ofstream(LockFile()) << LockText(pid); }
 
   PseudoTerminal pty_;
   TemporaryFolder dir_{"lock"};
@@ -77,40 +103,181 @@ TEST_F(PortLockTest, OwnLockIsWrittenUnderTheCanonicalNameWhileHeldAndRemovedOnC
   EXPECT_FALSE(HeldExclusively(Path()));
 }
 
-TEST_F(PortLockTest, LiveLockMakesThePortBusyAndNamesItsHolder) {
-  // A program that holds the port by its lock file alone: the device itself is free.
-  HoldingProcess minicom("minicom", Path(), HoldingProcess::Hold::kLockFileOnly);
-  ASSERT_TRUE(minicom.Ready());
-  WriteLock(minicom.Pid());
-  ASSERT_EQ(::kill(minicom.Pid(), 0), 0);
-  ASSERT_FALSE(HeldExclusively(Path()));
-
-  PosixSerialDevice device(dir_.Path());
-  EXPECT_EQ(device.Open(Path()), OpenError::kBusy);
-  EXPECT_EQ(device.LastOpenDetail(),
-            Path() + " is held by minicom (pid " + std::to_string(minicom.Pid()) + ")");
-  EXPECT_EQ(FileText(LockFile()), LockText(minicom.Pid()));
-}
-
-TEST_F(PortLockTest, StaleLockIsReplacedByOurs) {
-  const pid_t gone = ::fork();
-  if (gone == 0) ::_exit(0);
-  ASSERT_EQ(::waitpid(gone, nullptr, 0), gone);
-  WriteLock(gone);
-  ASSERT_NE(::kill(gone, 0), 0);
-
-  PosixSerialDevice device(dir_.Path());
-  ASSERT_EQ(device.Open(Path()), OpenError::kNone);
-  EXPECT_EQ(FileText(LockFile()), LockText(::getpid()));
-  device.Close();
-  EXPECT_FALSE(fs::exists(LockFile()));
-}
-
 TEST_F(PortLockTest, WithoutAWritableLockDirectoryThePortStillOpens) {
   PosixSerialDevice device(dir_.Path() / "missing");
   ASSERT_EQ(device.Open(Path()), OpenError::kNone);
   EXPECT_TRUE(HeldExclusively(Path()));
 }
+
+// What a run of Open in a child process came to: "busy: <detail>", or "open, lock ours" when
+// the port opened under a lock file of our own.
+std::string OpenInChild(const fs::path& lock_dir, const std::string& path) {
+  PosixSerialDevice device(lock_dir);
+  const OpenError kind = device.Open(path);
+  if (kind == OpenError::kBusy) return "busy: " + device.LastOpenDetail();
+  if (kind != OpenError::kNone) return "failed: " + device.LastOpenDetail();
+  const bool ours = FileText(lock_dir / UucpLockFileName(path)) == LockText(::getpid());
+  return ours ? "open, lock ours" : "open without a lock of ours";
+}
+
+// What stands at a path, as far as a planted lock could change it: its kind, and the bytes of
+// a file or the target of a link and that target's bytes.
+std::string Snapshot(const fs::path& path) {
+  std::error_code error;
+  const fs::file_status status = fs::symlink_status(path, error);
+  switch (status.type()) {
+    case fs::file_type::regular:
+      return "file " + FileText(path).value_or("?");
+    case fs::file_type::symlink: {
+      const fs::path target = fs::read_symlink(path, error);
+      return "link to " + target.string() + ": " + FileText(target).value_or("?");
+    }
+    case fs::file_type::fifo:
+      return "fifo";
+    case fs::file_type::directory:
+      return "directory";
+    case fs::file_type::not_found:
+      return "nothing";
+    default:
+      return "other";
+  }
+}
+
+enum class Expect {
+  kHeldByHolder,  // busy, the lock's live process named, the lock kept
+  kUnreadable,    // busy, the lock path named, whatever stands there kept
+  kReplaced,      // opened under our own lock, which is gone once we close
+};
+
+struct LockCase {
+  const char* name;
+  // Puts something at `lock`, given a live process and a gone one; `scratch` is a folder
+  // beside the lock directory.
+  std::function<void(const fs::path& lock, pid_t live, pid_t gone, const fs::path& scratch)> plant;
+  Expect expect;
+};
+
+void PrintTo(const LockCase& c, std::ostream* os) { *os << c.name; }
+
+void WriteFile(const fs::path& path, const std::string& bytes) {
+  std::ofstream(path, std::ios::binary) << bytes;
+}
+
+std::string MinicomLockText(pid_t pid) {
+  char text[64];
+  std::snprintf(text, sizeof text, "%10ld minicom %.20s\n", static_cast<long>(pid), "operator");
+  return text;
+}
+
+bool HasDigitByte(const std::string& bytes) {
+  return std::ranges::any_of(bytes, [](char c) { return c >= '0' && c <= '9'; });
+}
+
+const LockCase kLockCases[] = {
+    {"TenCharacters",
+     [](const fs::path& lock, pid_t live, pid_t, const fs::path&) {
+       WriteFile(lock, LockText(live));
+     },
+     Expect::kHeldByHolder},
+    {"MinicomFormat",
+     [](const fs::path& lock, pid_t live, pid_t, const fs::path&) {
+       WriteFile(lock, MinicomLockText(live));
+     },
+     Expect::kHeldByHolder},
+    {"BinaryPid",
+     [](const fs::path& lock, pid_t live, pid_t, const fs::path&) {
+       WriteFile(lock, BinaryPid(live));
+     },
+     Expect::kHeldByHolder},
+    {"LongerThan64Bytes",
+     [](const fs::path& lock, pid_t live, pid_t, const fs::path&) {
+       WriteFile(lock, MinicomLockText(live) + std::string(100, '#') + "\n");
+     },
+     Expect::kHeldByHolder},
+    {"GoneProcess",
+     [](const fs::path& lock, pid_t, pid_t gone, const fs::path&) {
+       WriteFile(lock, LockText(gone));
+     },
+     Expect::kReplaced},
+    {"Empty", [](const fs::path& lock, pid_t, pid_t, const fs::path&) { WriteFile(lock, ""); },
+     Expect::kUnreadable},
+    {"Garbage",
+     [](const fs::path& lock, pid_t, pid_t, const fs::path&) {
+       WriteFile(lock, "minicom\x01\x02 held\n");
+     },
+     Expect::kUnreadable},
+    {"Fifo",
+     [](const fs::path& lock, pid_t, pid_t, const fs::path&) {
+       ASSERT_EQ(::mkfifo(lock.c_str(), 0644), 0);
+     },
+     Expect::kUnreadable},
+    // Followed, the link would lead to a stale lock to remove and take.
+    {"SymbolicLink",
+     [](const fs::path& lock, pid_t, pid_t gone, const fs::path& scratch) {
+       WriteFile(scratch / "elsewhere", LockText(gone));
+       fs::create_symlink(scratch / "elsewhere", lock);
+     },
+     Expect::kUnreadable},
+    {"Directory",
+     [](const fs::path& lock, pid_t, pid_t, const fs::path&) { fs::create_directory(lock); },
+     Expect::kUnreadable},
+};
+
+class LockContentsTest : public PortLockTest, public testing::WithParamInterface<LockCase> {
+ protected:
+  // A live holder whose pid as four bytes holds no digit, so that every form of lock can
+  // name it: such bytes would be read as text.
+  bool StartHolder() {
+    for (int attempt = 0; attempt < 50; ++attempt) {
+      holder_.emplace("minicom", Path(), HoldingProcess::Hold::kLockFileOnly);
+      if (holder_->Ready() && !HasDigitByte(BinaryPid(holder_->Pid()))) return true;
+    }
+    return false;
+  }
+
+  std::optional<HoldingProcess> holder_;
+  TemporaryFolder scratch_{"scratch"};
+};
+
+// Open reads the lock without blocking, in a child process with a deadline, so that a lock
+// that would hang it fails the test instead of hanging the suite. Only a lock whose process
+// is gone is removed; one that cannot be read keeps the port busy and is named.
+TEST_P(LockContentsTest, MakeThePortBusyUnlessTheirProcessIsGone) {
+  ASSERT_TRUE(StartHolder());
+  const pid_t gone = ::fork();
+  if (gone == 0) ::_exit(0);
+  ASSERT_EQ(::waitpid(gone, nullptr, 0), gone);
+  ASSERT_NE(::kill(gone, 0), 0);
+  GetParam().plant(LockFile(), holder_->Pid(), gone, scratch_.Path());
+  const std::string planted = Snapshot(LockFile());
+
+  const std::optional<std::string> outcome =
+      WithinDeadline([this] { return OpenInChild(dir_.Path(), Path()); });
+  ASSERT_TRUE(outcome) << "opening the port hung on its lock path";
+
+  const std::string lock = LockFile().string();
+  switch (GetParam().expect) {
+    case Expect::kHeldByHolder:
+      EXPECT_EQ(*outcome, "busy: " + Path() + " is held by minicom (pid " +
+                              std::to_string(holder_->Pid()) + ")");
+      break;
+    case Expect::kUnreadable:
+      EXPECT_EQ(*outcome, "busy: " + Path() + " is locked by " + lock +
+                              ", which cannot be read as a lock file; if no program uses the "
+                              "port, remove " +
+                              lock);
+      break;
+    case Expect::kReplaced:
+      EXPECT_EQ(*outcome, "open, lock ours");
+      EXPECT_FALSE(fs::exists(fs::symlink_status(LockFile())));
+      return;
+  }
+  EXPECT_EQ(Snapshot(LockFile()), planted);
+  EXPECT_FALSE(HeldExclusively(Path()));
+}
+
+INSTANTIATE_TEST_SUITE_P(Locks, LockContentsTest, testing::ValuesIn(kLockCases),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 struct HolderCase {
   const char* program;
@@ -195,6 +362,80 @@ TEST(AbandonedPortTest, HolderOfAnotherUserIsExplained) {
                              "another user"),
             std::string::npos)
       << outcome.err;
+}
+
+// Something put in the system's lock directory for a test, removed when the test ends.
+class PlantedLock {
+ public:
+  explicit PlantedLock(const std::string& device)
+      : path_(fs::path(kUucpLockDir) / UucpLockFileName(device)) {}
+  ~PlantedLock() {
+    std::error_code ignored;
+    fs::remove(path_, ignored);
+  }
+  PlantedLock(const PlantedLock&) = delete;
+  PlantedLock& operator=(const PlantedLock&) = delete;
+
+  const fs::path& Path() const { return path_; }
+  // What orvane-ctl says of a port behind it.
+  std::string Refusal(const std::string& device) const {
+    return "orvane-ctl: " + device + " is locked by " + path_.string() +
+           ", which cannot be read as a lock file; if no program uses the port, remove " +
+           path_.string() + "\n";
+  }
+
+ private:
+  fs::path path_;
+};
+
+// orvane-ctl as a shell runs it, in a child process with a deadline: its exit status and what
+// it wrote on standard error, or nothing when it hung.
+std::optional<std::string> RunCtl(const std::vector<std::string>& argv) {
+  return WithinDeadline([&argv] {
+    const ChildProcess::Outcome ctl = ChildProcess(argv).Finish();
+    return std::to_string(ctl.exit_code) + " " + ctl.err;
+  });
+}
+
+// Any user may make a FIFO in the lock directory; reading it as a lock must not wait for a
+// writer.
+TEST(LockDirectoryTest, FifoAtTheLockPathLeavesTheConsoleRefusedNotHanging) {
+  if (::access(std::string(kUucpLockDir).c_str(), W_OK) != 0) {
+    GTEST_SKIP() << kUucpLockDir << " takes no file from this user";
+  }
+  UnitSim sim({});
+  ASSERT_FALSE(sim.Path().empty()) << "orvane-unitsim did not start";
+  const PlantedLock fifo(sim.Path());
+  ASSERT_EQ(::mkfifo(fifo.Path().c_str(), 0644), 0);
+
+  const auto outcome = RunCtl({ORVANE_CTL_PATH, "--port", sim.Path(), "status"});
+  ASSERT_TRUE(outcome) << "orvane-ctl hung on the FIFO " << fifo.Path();
+  EXPECT_EQ(*outcome, "2 " + fifo.Refusal(sim.Path()));
+  EXPECT_EQ(fs::symlink_status(fifo.Path()).type(), fs::file_type::fifo);
+}
+
+// A lock that its writer kept to itself cannot be judged by another user, so it keeps the
+// port busy for them, and is left in place.
+TEST(LockDirectoryTest, LockUnreadableToThisUserKeepsThePortBusy) {
+  if (::geteuid() != 0)
+    GTEST_SKIP() << "needs root to write a lock as one user and read as another";
+  if (::access("/usr/bin/setpriv", X_OK) != 0) GTEST_SKIP() << "no setpriv to change user";
+  UnitSim sim({});
+  ASSERT_FALSE(sim.Path().empty()) << "orvane-unitsim did not start";
+  ASSERT_EQ(::chmod(sim.Path().c_str(), 0666), 0);
+  HoldingProcess minicom("minicom", sim.Path(), HoldingProcess::Hold::kLockFileOnly);
+  ASSERT_TRUE(minicom.Ready());
+  const PlantedLock lock(sim.Path());
+  std::ofstream(lock.Path()) << LockText(minicom.Pid());
+  ASSERT_EQ(::chmod(lock.Path().c_str(), 0600), 0);
+
+  constexpr const char* kNobody = "65534";
+  const auto outcome = RunCtl({"/usr/bin/setpriv", std::string("--reuid=") + kNobody,
+                               std::string("--regid=") + kNobody, "--clear-groups", ORVANE_CTL_PATH,
+                               "--port", sim.Path(), "status"});
+  ASSERT_TRUE(outcome) << "orvane-ctl hung";
+  EXPECT_EQ(*outcome, "2 " + lock.Refusal(sim.Path()));
+  EXPECT_EQ(FileText(lock.Path()), LockText(minicom.Pid()));
 }
 
 class CtlEndedBySignalTest : public testing::TestWithParam<SignalCase> {};
