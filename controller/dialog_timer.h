@@ -16,18 +16,22 @@ class DialogTimer {
   void Start();
   // Starts it afresh, running or not: the next tick comes a full period from now.
   void Restart();
-  // Starts it afresh with ticks `ms` apart, for a tick due sooner than a full period; the
-  // procedure that tick brings starts it again with its own period.
-  void RestartIn(int ms);
+  // Starts it afresh with its next tick `ms` from now, for a tick due sooner than a full
+  // period; the ticks after it come a full period apart, whether or not that tick brought a
+  // procedure that started the timer again.
+  void NextTickIn(int ms);
   // Stops the timer if it runs.
   void Stop();
   bool IsRunning() const { return running_; }
+  // Told of each tick: the tick after a shortened one comes a full period later.
+  void Ticked();
 
  private:
-  Window& window_;        // the dialog window the timer belongs to
-  const int timer_id_;    // the identifier its ticks arrive with
-  const int period_ms_;   // the time between ticks
-  bool running_ = false;  // started and not stopped since
+  Window& window_;          // the dialog window the timer belongs to
+  const int timer_id_;      // the identifier its ticks arrive with
+  const int period_ms_;     // the time between ticks
+  bool running_ = false;    // started and not stopped since
+  bool shortened_ = false;  // runs with the shorter delay of NextTickIn
 };
 
 }  // namespace orvane

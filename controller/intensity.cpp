@@ -48,14 +48,18 @@ void COrvaneGUIV2Dlg::QueueIntensityStep(int button, int target, PendingCommand 
             [this] { window_.ComboSetCurSel(IDC_INTENSITY_LIST, m_nIntensityIndex); });
 }
 
-std::uint8_t COrvaneGUIV2Dlg::QueryIntensity() {
+std::uint8_t COrvaneGUIV2Dlg::QueryIntensity(bool keep_pick) {
   // Anything but a level of the list is ignored without a word.
-  return QueryNumber(IDC_INTENSITY_GET, kCmdIntensityQuery, 0, kTopLevel, [this](int level) {
-    window_.ComboSetCurSel(IDC_INTENSITY_LIST, level);
-    m_nIntensityIndex = static_cast<std::uint8_t>(level);
-    window_.EnableControl(IDC_INTENSITY_SET, false);
-  });
+  return QueryNumber(IDC_INTENSITY_GET, kCmdIntensityQuery, 0, kTopLevel,
+                     [this, keep_pick](int level) {
+                       m_nIntensityIndex = static_cast<std::uint8_t>(level);
+                       if (keep_pick) return;
+                       window_.ComboSetCurSel(IDC_INTENSITY_LIST, level);
+                       window_.EnableControl(IDC_INTENSITY_SET, false);
+                     });
 }
+
+bool COrvaneGUIV2Dlg::IntensityPickWaits() { return !window_.IsDisabled(IDC_INTENSITY_SET); }
 
 std::uint8_t COrvaneGUIV2Dlg::SetIntensity() {
   const ProcedureFrame frame(*this, IDC_INTENSITY_SET);

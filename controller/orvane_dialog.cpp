@@ -93,6 +93,7 @@ void COrvaneGUIV2Dlg::OnDropDown(int control) {
 
 void COrvaneGUIV2Dlg::OnTimer(int timer_id) {
   if (timer_id == kPollTimerId) {
+    poll_timer_.Ticked();
     OnPollTick();
   } else if (timer_id == kCountdownTimerId) {
     OnCountdownTick();

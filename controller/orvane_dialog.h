@@ -98,9 +98,13 @@ class COrvaneGUIV2Dlg final : public WindowEvents {
   std::uint8_t RunScriptTurn();
   // The one place a script's request goes through the exchange.
   std::uint8_t RunScriptCommand(const ScriptLine& request);
-  // Reads again what a script's accepted command may have changed, so the panel shows the
-  // truth.
-  std::uint8_t FollowScriptCommand(CommandRole role);
+  // After a script's command that the unit answered with `code`: on acceptance what follows the
+  // operator's acceptance of the same command, then the reads that show the unit as it is.
+  std::uint8_t FollowScriptCommand(CommandRole role, ReplyCode code);
+  // The level read back and stored; a level the operator picked and has not set stays picked.
+  std::uint8_t ReadIntensityAfterScript();
+  // The time read back and stored; an entry the operator has not sent stays as it is.
+  std::uint8_t ReadExposureAfterScript();
 
   // ---- Shared by the procedures (procedure_frame.cpp)
   // A query answered with one number: `show` gets it when it lies from `min` to `max`, and
@@ -123,6 +127,9 @@ class COrvaneGUIV2Dlg final : public WindowEvents {
   std::uint8_t ClearAlarm();
   std::uint8_t LampOn();
   std::uint8_t LampOff();
+  // What follows the unit's acceptance of "bb" and "ss", whoever sent them.
+  void AfterLampOn();
+  void AfterLampOff();
   std::uint8_t SendInitCommand();
   void OnLampOffClicked();
   // Shows an answered status value; 0 when the lamp-hours query it led to went unanswered.
@@ -133,7 +140,10 @@ class COrvaneGUIV2Dlg final : public WindowEvents {
   void PumpWhileCounting();
 
   // ---- Intensity (intensity.cpp)
-  std::uint8_t QueryIntensity();
+  // With `keep_pick` the level is only stored: the list and its Set stay as they are.
+  std::uint8_t QueryIntensity(bool keep_pick = false);
+  // The operator has picked a level and not yet set it.
+  bool IntensityPickWaits();
   std::uint8_t SetIntensity();
   std::uint8_t IntensityUp(std::uint8_t target);
   std::uint8_t IntensityDown(std::uint8_t target);
@@ -149,12 +159,27 @@ class COrvaneGUIV2Dlg final : public WindowEvents {
   // ---- Shutter and exposure timer (shutter_exposure.cpp)
   std::uint8_t OpenShutter();
   std::uint8_t CloseShutter();
-  std::uint8_t QueryExposure();
+  // With `keep_entry` the time is only stored: the edit box keeps what it shows.
+  std::uint8_t QueryExposure(bool keep_entry = false);
+  // The edit box holds an entry the operator has not sent: edited, found invalid, or confirmed
+  // with Enter and Set enabled.
+  bool ExposureEntryWaits();
   std::uint8_t SetExposure();
+  // What follows the unit's acceptance of an exposure time, whoever sent it: the time read back
+  // and stored; unless `keep_entry`, shown in the box in its normal colours with Set disabled.
+  std::uint8_t AfterExposureSet(bool keep_entry);
   std::uint8_t StepExposure(bool up);
+  // What follows the unit's acceptance of "mm", "oo" and "zz", whoever sent them. A timed
+  // opening counts the unit's stored time down afresh, or stands still from the start at 0%.
+  void AfterPlainOpen();
+  void AfterTimedOpen();
+  void AfterShutterClosed();
   // Counts `left_ms` down from now, on the clock.
   void StartCountdown(std::int64_t left_ms);
   void OnCountdownTick();
+  // The unit has closed the shutter on a timed exposure: Open usable, Close not, and the
+  // exposure ended.
+  void ExposureOver();
   // Ends a timed exposure, counting or standing still: the stored time back in the edit box in
   // its normal colours, Set as it was before, timer 2 stopped, LED 1016 grey.
   void EndExposure();

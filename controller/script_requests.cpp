@@ -6,6 +6,7 @@
 
 #include "controller/orvane_dialog.h"
 #include "controller/procedure_frame.h"
+#include "link/reply_bytes.h"
 #include "link/script_protocol.h"
 #include "ui/control_ids.h"
 
@@ -63,7 +64,7 @@ std::uint8_t COrvaneGUIV2Dlg::RunScriptTurn() {
   if (result != 0 && m_bPolling && poll_timer_.IsRunning()) {
     const std::int64_t due_in_ms = last_status_ms_ + kPollTimerMs - clock_.NowMs();
     if (due_in_ms < kPollTimerMs)
-      poll_timer_.RestartIn(static_cast<int>(std::max<std::int64_t>(due_in_ms, 1)));
+      poll_timer_.NextTickIn(static_cast<int>(std::max<std::int64_t>(due_in_ms, 1)));
   }
   return result;
 }
@@ -80,9 +81,9 @@ std::uint8_t COrvaneGUIV2Dlg::RunScriptCommand(const ScriptLine& request) {
   const std::uint8_t result =
       frame.Exchange(request.text, [this, &request, &answered, role](ReplyCode code) {
         // Answered before the panel reads again, so the script does not wait on the panel.
-        script_server_.Answer(request.client, ScriptReplyAnswer(code, exchange_.ReplyText()));
+        script_server_.Answer(request.client, ScriptReplyAnswer(code, ReplyBytes(exchange_)));
         answered = true;
-        return FollowScriptCommand(role);
+        return FollowScriptCommand(role, code);
       });
   if (!answered) {
     script_server_.Answer(request.client,
@@ -91,28 +92,46 @@ std::uint8_t COrvaneGUIV2Dlg::RunScriptCommand(const ScriptLine& request) {
   return result;
 }
 
-std::uint8_t COrvaneGUIV2Dlg::FollowScriptCommand(CommandRole role) {
-  switch (role) {
-    case CommandRole::kChangesUnit:
-      return QueryStatus();
-    case CommandRole::kSetsIntensity: {
-      const std::uint8_t answered = QueryIntensity();
-      // As after the operator's own change: light again sets a standing exposure going.
-      if (m_nIntensityIndex != 0) ResumeStandingCountdown();
-      return answered;
-    }
-    case CommandRole::kSetsExposure: {
-      const std::uint8_t answered = QueryExposure();
-      // The box shows the unit's time now, not an entry of the operator's.
-      window_.EnableControl(IDC_EXPOSURE_SET, false);
-      SetEditState(kEditNormal);
-      return answered;
-    }
-    case CommandRole::kSession:
-    case CommandRole::kQuery:
-      return 1;
+std::uint8_t COrvaneGUIV2Dlg::FollowScriptCommand(CommandRole role, ReplyCode code) {
+  using Aftermath = void (COrvaneGUIV2Dlg::*)();
+  using Read = std::uint8_t (COrvaneGUIV2Dlg::*)();
+  struct FollowUp {
+    CommandRole role;
+    // What the operator's procedure for the same command does once the unit accepts it.
+    Aftermath on_acceptance;
+    // What the panel reads again so that it shows the unit as it is.
+    Read read_again;
+  };
+  // A role without a row (the session, the queries) needs nothing done or read.
+  static constexpr FollowUp kFollowUps[] = {
+      {CommandRole::kChangesUnit, nullptr, &COrvaneGUIV2Dlg::QueryStatus},
+      {CommandRole::kLampOn, &COrvaneGUIV2Dlg::AfterLampOn, &COrvaneGUIV2Dlg::QueryStatus},
+      {CommandRole::kLampOff, &COrvaneGUIV2Dlg::AfterLampOff, &COrvaneGUIV2Dlg::QueryStatus},
+      {CommandRole::kOpensShutter, &COrvaneGUIV2Dlg::AfterPlainOpen, &COrvaneGUIV2Dlg::QueryStatus},
+      {CommandRole::kOpensShutterTimed, &COrvaneGUIV2Dlg::AfterTimedOpen,
+       &COrvaneGUIV2Dlg::QueryStatus},
+      {CommandRole::kClosesShutter, &COrvaneGUIV2Dlg::AfterShutterClosed,
+       &COrvaneGUIV2Dlg::QueryStatus},
+      {CommandRole::kSetsIntensity, nullptr, &COrvaneGUIV2Dlg::ReadIntensityAfterScript},
+      {CommandRole::kSetsExposure, nullptr, &COrvaneGUIV2Dlg::ReadExposureAfterScript},
+  };
+  for (const FollowUp& follow_up : kFollowUps) {
+    if (follow_up.role != role) continue;
+    if (code == RC_ACK && follow_up.on_acceptance != nullptr) (this->*follow_up.on_acceptance)();
+    return (this->*follow_up.read_again)();
   }
   return 1;
+}
+
+std::uint8_t COrvaneGUIV2Dlg::ReadIntensityAfterScript() {
+  const std::uint8_t answered = QueryIntensity(IntensityPickWaits());
+  // As after the operator's own change: light again sets a standing exposure going.
+  if (m_nIntensityIndex != 0) ResumeStandingCountdown();
+  return answered;
+}
+
+std::uint8_t COrvaneGUIV2Dlg::ReadExposureAfterScript() {
+  return AfterExposureSet(ExposureEntryWaits());
 }
 
 }  // namespace orvane

@@ -41,52 +41,90 @@ std::uint8_t COrvaneGUIV2Dlg::OpenShutter() {
   }
   const std::string_view command =
       window_.IsChecked(IDC_EXPOSURE_TIMER) ? kCmdShutterOpenTimed : kCmdShutterOpen;
-  return frame.Exchange(command, [this](ReplyCode code) -> std::uint8_t {
+  return frame.Exchange(command, [this, command](ReplyCode code) -> std::uint8_t {
     if (code != RC_ACK) return 1;
-    if (window_.IsChecked(IDC_EXPOSURE_TIMER)) {
-      // Set before the text, so that showing the time does not count as an edit. Set is held
-      // back while the edit box shows the time left, so that no click can send it as the
-      // exposure time.
-      m_bExposureActive = 1;
-      set_enabled_before_exposure_ = !window_.IsDisabled(IDC_EXPOSURE_SET);
-      window_.EnableControl(IDC_EXPOSURE_SET, false);
-      ShowStoredExposure();
-      SetEditState(kEditNormal);
-      const std::optional<std::int32_t> tenths = ExposureCountdownValue(m_strExposure);
-      // A text without a number ends the exposure at the first tick.
-      StartCountdown(std::int64_t{tenths.value_or(0)} * kMsPerTenth);
+    if (command == kCmdShutterOpenTimed) {
+      AfterTimedOpen();
+    } else {
+      AfterPlainOpen();
     }
-    window_.EnableControl(IDC_SHUTTER_OPEN, false);
-    window_.EnableControl(IDC_SHUTTER_CLOSE, true);
     return 1;
   });
+}
+
+void COrvaneGUIV2Dlg::AfterPlainOpen() {
+  // The unit turns a timed exposure into a plain opening, which the panel does not count.
+  if (m_bExposureActive) EndExposure();
+  window_.EnableControl(IDC_SHUTTER_OPEN, false);
+  window_.EnableControl(IDC_SHUTTER_CLOSE, true);
+}
+
+void COrvaneGUIV2Dlg::AfterTimedOpen() {
+  // An exposure already under way starts afresh, as the unit's time does; Set goes back at the
+  // end to what it was before the first one. Set is held back while the edit box shows the
+  // time left, so that no click can send it as the exposure time, and disabled before the text
+  // is written, so that showing the time does not count as an edit.
+  if (!m_bExposureActive) set_enabled_before_exposure_ = !window_.IsDisabled(IDC_EXPOSURE_SET);
+  m_bExposureActive = 1;
+  window_.EnableControl(IDC_EXPOSURE_SET, false);
+  ShowStoredExposure();
+  SetEditState(kEditNormal);
+  const std::optional<std::int32_t> tenths = ExposureCountdownValue(m_strExposure);
+  // A text without a number ends the exposure at the first tick.
+  const std::int64_t time_ms = std::int64_t{tenths.value_or(0)} * kMsPerTenth;
+  if (m_nIntensityIndex == 0) {
+    // No light, so no time counts until an intensity change sets it going.
+    countdown_left_ms_ = time_ms;
+    countdown_timer_.Stop();
+    GreyExposureLed();
+  } else {
+    StartCountdown(time_ms);
+  }
+  window_.EnableControl(IDC_SHUTTER_OPEN, false);
+  window_.EnableControl(IDC_SHUTTER_CLOSE, true);
 }
 
 std::uint8_t COrvaneGUIV2Dlg::CloseShutter() {
   const ProcedureFrame frame(*this, IDC_SHUTTER_CLOSE);
   return frame.Exchange(kCmdShutterClose, [this](ReplyCode code) -> std::uint8_t {
-    if (code != RC_ACK) return 1;
-    if (m_bExposureActive) {
-      EndExposure();
-    } else {
-      if (window_.IsChecked(IDC_EXPOSURE_TIMER)) ShowStoredExposure();
-      GreyExposureLed();
-    }
-    window_.EnableControl(IDC_SHUTTER_CLOSE, false);
-    window_.EnableControl(IDC_SHUTTER_OPEN, true);
+    if (code == RC_ACK) AfterShutterClosed();
     return 1;
   });
 }
 
-std::uint8_t COrvaneGUIV2Dlg::QueryExposure() {
+void COrvaneGUIV2Dlg::AfterShutterClosed() {
+  if (m_bExposureActive) {
+    EndExposure();
+  } else {
+    if (window_.IsChecked(IDC_EXPOSURE_TIMER)) ShowStoredExposure();
+    GreyExposureLed();
+  }
+  window_.EnableControl(IDC_SHUTTER_CLOSE, false);
+  window_.EnableControl(IDC_SHUTTER_OPEN, true);
+}
+
+std::uint8_t COrvaneGUIV2Dlg::QueryExposure(bool keep_entry) {
   // Has no button of its own that the operator sees; Down stands in for it. A time the unit
   // should not hold is ignored without a word.
   return QueryNumber(IDC_EXPOSURE_DOWN, kCmdExposureQuery, kExposureMinTenths, kExposureMaxTenths,
-                     [this](int tenths) {
+                     [this, keep_entry](int tenths) {
                        const std::string text = ExposureDisplayText(tenths);
-                       window_.SetText(IDC_EXPOSURE_EDIT, text);
+                       if (!keep_entry) window_.SetText(IDC_EXPOSURE_EDIT, text);
                        m_strExposure = text;
                      });
+}
+
+bool COrvaneGUIV2Dlg::ExposureEntryWaits() {
+  return m_nEditState != kEditNormal || !window_.IsDisabled(IDC_EXPOSURE_SET);
+}
+
+std::uint8_t COrvaneGUIV2Dlg::AfterExposureSet(bool keep_entry) {
+  const std::uint8_t answered = QueryExposure(keep_entry);
+  if (keep_entry) return answered;
+  // Showing the unit's time may have counted as an edit and enabled Set again.
+  window_.EnableControl(IDC_EXPOSURE_SET, false);
+  if (answered != 0) SetEditState(kEditNormal);
+  return answered;
 }
 
 std::uint8_t COrvaneGUIV2Dlg::SetExposure() {
@@ -99,10 +137,8 @@ std::uint8_t COrvaneGUIV2Dlg::SetExposure() {
   }
   return frame.Exchange(ExposureCommand(*tenths), [this](ReplyCode code) -> std::uint8_t {
     if (code != RC_ACK) return 1;
-    const std::uint8_t answered = QueryExposure();
-    // Showing the unit's time may have counted as an edit and enabled Set again.
-    window_.EnableControl(IDC_EXPOSURE_SET, false);
-    return answered == 0 ? 0 : 1;
+    // The entry is sent: nothing of it waits any more.
+    return AfterExposureSet(false) == 0 ? 0 : 1;
   });
 }
 
@@ -130,9 +166,7 @@ void COrvaneGUIV2Dlg::StartCountdown(std::int64_t left_ms) {
 void COrvaneGUIV2Dlg::OnCountdownTick() {
   const std::int64_t left_ms = countdown_end_ms_ - clock_.NowMs();
   if (left_ms <= 0) {
-    window_.EnableControl(IDC_SHUTTER_OPEN, true);
-    window_.EnableControl(IDC_SHUTTER_CLOSE, false);
-    EndExposure();
+    ExposureOver();
     return;
   }
   window_.SetText(IDC_EXPOSURE_EDIT, ExposureLeftText(left_ms));
@@ -141,6 +175,12 @@ void COrvaneGUIV2Dlg::OnCountdownTick() {
   countdown_left_ms_ = left_ms;
   countdown_timer_.Stop();
   GreyExposureLed();
+}
+
+void COrvaneGUIV2Dlg::ExposureOver() {
+  window_.EnableControl(IDC_SHUTTER_OPEN, true);
+  window_.EnableControl(IDC_SHUTTER_CLOSE, false);
+  EndExposure();
 }
 
 void COrvaneGUIV2Dlg::EndExposure() {

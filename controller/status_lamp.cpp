@@ -40,10 +40,15 @@ std::uint8_t COrvaneGUIV2Dlg::ShowStatus(int status) {
     SetAppearance(row.left_led, row.left_color, set ? LED_LIT : LED_GREY, LED_ROUND);
     SetAppearance(row.right_led, row.right_color, set ? LED_GREY : LED_LIT, LED_ROUND);
     if (bit.bit == kStatusAlarm) window_.EnableControl(IDC_CLEAR_ALARM, set);
-    if (bit.bit == kStatusShutter && !set && countdown_timer_.IsRunning()) {
-      // The unit has closed the shutter: the next tick ends the timed exposure.
-      countdown_end_ms_ = std::min(countdown_end_ms_, clock_.NowMs());
-      PumpWhileCounting();
+    if (bit.bit == kStatusShutter && !set && m_bExposureActive) {
+      // The unit has closed the shutter: the next tick ends a counting exposure, and one that
+      // stands still at 0% is over at once.
+      if (countdown_timer_.IsRunning()) {
+        countdown_end_ms_ = std::min(countdown_end_ms_, clock_.NowMs());
+        PumpWhileCounting();
+      } else {
+        ExposureOver();
+      }
     }
   }
   std::uint8_t result = 1;
@@ -125,19 +130,30 @@ std::uint8_t COrvaneGUIV2Dlg::ClearAlarm() {
 }
 
 std::uint8_t COrvaneGUIV2Dlg::LampOn() {
-  // The button stays disabled; the status replies of the warm-up decide both lamp buttons.
   const ProcedureFrame frame(*this, IDC_LAMP_ON);
-  return frame.Exchange(kCmdLampOn, [](ReplyCode) -> std::uint8_t { return 1; });
+  return frame.Exchange(kCmdLampOn, [this](ReplyCode code) -> std::uint8_t {
+    if (code == RC_ACK) AfterLampOn();
+    return 1;
+  });
+}
+
+void COrvaneGUIV2Dlg::AfterLampOn() {
+  // The status replies of the warm-up decide both lamp buttons from here: a reply with the lamp
+  // still off leaves them as they are, and Lamp Ready enables Turn Lamp OFF.
+  window_.EnableControl(IDC_LAMP_ON, false);
+  window_.EnableControl(IDC_LAMP_OFF, false);
 }
 
 std::uint8_t COrvaneGUIV2Dlg::LampOff() {
   const ProcedureFrame frame(*this, IDC_LAMP_OFF);
   return frame.Exchange(kCmdLampOff, [this](ReplyCode code) -> std::uint8_t {
     if (code != RC_ACK) return 1;
-    m_bLampRefreshPending = 0;
+    AfterLampOff();
     return QueryStatus();
   });
 }
+
+void COrvaneGUIV2Dlg::AfterLampOff() { m_bLampRefreshPending = 0; }
 
 std::uint8_t COrvaneGUIV2Dlg::SendInitCommand() {
   // Outside the frame: the initialisation around it owns the timer, the slot and the controls.

@@ -27,11 +27,16 @@ inline constexpr char kCmdExposureSetPrefix = 'c';
 
 // What a command does to what the panel shows of the unit.
 enum class CommandRole {
-  kSession,        // starts, prepares or ends the session, which the panel owns
-  kQuery,          // only reads: the panel's picture of the unit stays true
-  kChangesUnit,    // may change the unit's status bits
-  kSetsIntensity,  // "i" and a digit
-  kSetsExposure,   // "c" and four digits
+  kSession,            // starts, prepares or ends the session, which the panel owns
+  kQuery,              // only reads: the panel's picture of the unit stays true
+  kChangesUnit,        // may change the unit's status bits in no way of its own
+  kLampOn,             // starts the lamp's warm-up
+  kLampOff,            // puts the lamp out
+  kOpensShutter,       // opens the shutter until it is closed
+  kOpensShutterTimed,  // opens the shutter for the unit's exposure time
+  kClosesShutter,      // closes the shutter
+  kSetsIntensity,      // "i" and a digit
+  kSetsExposure,       // "c" and four digits
 };
 
 struct CommandRoleEntry {
@@ -49,11 +54,11 @@ inline constexpr CommandRoleEntry kCommandRoles[] = {
     {kCmdIntensityQuery, CommandRole::kQuery},
     {kCmdExposureQuery, CommandRole::kQuery},
     {kCmdClearAlarm, CommandRole::kChangesUnit},
-    {kCmdLampOn, CommandRole::kChangesUnit},
-    {kCmdLampOff, CommandRole::kChangesUnit},
-    {kCmdShutterOpen, CommandRole::kChangesUnit},
-    {kCmdShutterOpenTimed, CommandRole::kChangesUnit},
-    {kCmdShutterClose, CommandRole::kChangesUnit},
+    {kCmdLampOn, CommandRole::kLampOn},
+    {kCmdLampOff, CommandRole::kLampOff},
+    {kCmdShutterOpen, CommandRole::kOpensShutter},
+    {kCmdShutterOpenTimed, CommandRole::kOpensShutterTimed},
+    {kCmdShutterClose, CommandRole::kClosesShutter},
 };
 
 // The role of any command text. The setters are known by their form; a text the table does

@@ -11,6 +11,7 @@
 #include "link/command_set.h"
 #include "link/exit_code.h"
 #include "link/port_discovery.h"
+#include "link/reply_bytes.h"
 #include "link/serial_port.h"
 #include "link/system_serial_device.h"
 #include "link/transcript.h"
@@ -40,11 +41,6 @@ bool OpenLikeConnect(CSerialPort& port, const std::string& path, std::ostream& e
   }
   port.Purge();
   return true;
-}
-
-std::string_view ReplyBytes(const CommandExchange& exchange) {
-  // The reply may hold zero bytes of its own, so its length comes from the exchange.
-  return {exchange.m_szReply, static_cast<std::size_t>(exchange.m_nReplyLen - 1)};
 }
 
 // Sends one command, to the unit or through the panel.

@@ -52,6 +52,19 @@ TEST_F(ScriptRequestTest, AnswersInTheConsolesWordsAndSendsOnlyWhatItMay) {
   EXPECT_TRUE(panel.dlg.View().connected);
 }
 
+// Every byte of the reply reaches the script, escaped as orvane-ctl --direct prints it: a zero
+// byte neither ends the text nor is dropped.
+TEST_F(ScriptRequestTest, ADataReplyCarriesEveryByteReceived) {
+  panel.unit.SetAnswer("vv", std::string("\0\x13\xff"
+                                         "23",
+                                         5));
+  EXPECT_EQ(Ask("vv\n"), Lines{R"(DATA \x00\x13\xff23)"});
+  panel.unit.SetAnswer("vv", std::string("2\0"
+                                         "3\\",
+                                         4));
+  EXPECT_EQ(Ask("vv\n"), Lines{R"(DATA 2\x003\\)"});
+}
+
 // The panel's guards protect the operator's clicks, not the unit: a script's command goes to
 // the unit, and a refusal is the script's to read, not a box for the operator.
 TEST_F(ScriptRequestTest, OperatorsGuardsAndBoxesAreNotAScriptsConcern) {
@@ -211,6 +224,30 @@ TEST_F(ScriptRequestTest, APacedScriptLeavesTheBoardNoOlderThanAPollPeriodAndOne
   for (std::size_t i = 1; i < status_reads.size(); ++i) {
     EXPECT_LE(status_reads[i] - status_reads[i - 1], kPollTimerMs + one_exchange_ms) << i;
   }
+}
+
+// After a script's command the poll comes when the status read is due, once: with a box open,
+// where no read can run, the ticks after it come a full period apart.
+TEST_F(ScriptRequestTest, TheStatusReadBroughtForwardShortensOneTickOnly) {
+  panel.line.Faults().delay_ms = 300;
+  const std::unique_ptr<ScriptClient> script = Script();
+  panel.ClearCommands();
+  ASSERT_TRUE(panel.window.RunUntil([this] { return !panel.Commands().empty(); }, 2000));
+  ASSERT_EQ(panel.Commands(), Lines{"uu"});
+  script->Send("vv\n");
+  panel.window.Settle();
+  ASSERT_EQ(script->Answers(), Lines{"DATA 23"});
+
+  constexpr int kBoxOpenMs = 3000;
+  panel.window.SetBoxOpenMs(kBoxOpenMs);
+  panel.window.AnswerQuestions({MsgResult::kNo});
+  const int ticks_before = panel.window.Ticks(kPollTimerId);
+  panel.window.CloseBox();
+  panel.window.Settle();
+
+  ASSERT_EQ(panel.BoxCount(), 1);
+  // The one brought forward and a full period after it.
+  EXPECT_LE(panel.window.Ticks(kPollTimerId) - ticks_before, 1 + kBoxOpenMs / kPollTimerMs);
 }
 
 TEST(ScriptCountdownTest, ExposureTimeIsRefusedWhileACountdownShowsInItsBox) {

@@ -240,6 +240,39 @@ TEST_F(ShutterExposureTest, ClearedCheckBoxDisablesTheEditWhichCountsOnToTheStor
   EXPECT_EQ(Text(), "12.5");
 }
 
+// The check box decides only how the next Open opens: Close ends a timed exposure as the tick
+// does, with the stored time back in the disabled edit rather than the time left.
+TEST_F(ShutterExposureTest, CloseWithTheCheckBoxClearedMeanwhilePutsTheStoredTimeBack) {
+  StartTimedExposure();
+  f.window.RunFor(2000);
+  Press(IDC_EXPOSURE_TIMER);
+  ASSERT_FALSE(f.window.IsChecked(IDC_EXPOSURE_TIMER));
+  ASSERT_NE(Text(), "12.5");
+
+  Press(IDC_SHUTTER_CLOSE);
+
+  EXPECT_TRUE(Sent("zz"));
+  EXPECT_FALSE(ExposureActive());
+  EXPECT_EQ(Text(), "12.5");
+}
+
+// The box shows the time left, which is no entry of the operator's, whatever colour the entry it
+// replaced had.
+TEST_F(ShutterExposureTest, ATimedOpenShowsTheTimeLeftInTheNormalColours) {
+  for (const char* entry : {"5", "0.1"}) {
+    Type(entry);
+    if (std::string(entry) == "0.1") PressEnter();
+    ASSERT_NE(EditStateNow(), kEditNormal) << entry;
+
+    StartTimedExposure();
+
+    EXPECT_EQ(EditStateNow(), kEditNormal) << entry;
+    EXPECT_EQ(Colours(IDC_EXPOSURE_EDIT), StateColours(kEditNormal)) << entry;
+    Press(IDC_SHUTTER_CLOSE);
+    ASSERT_FALSE(ExposureActive());
+  }
+}
+
 struct IntensityChange {
   const char* name;
   int row;  // picked before the click; -1 for none

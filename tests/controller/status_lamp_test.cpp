@@ -584,8 +584,9 @@ TEST(StatusLamp, TheShutterReportedClosedEndsARunningCountdownAtItsNextTick) {
   EXPECT_FALSE(panel.window.IsEnabled(IDC_SHUTTER_CLOSE));
 }
 
-// Only a running countdown is ended: one that stands still at 0% waits for an intensity change.
-TEST(StatusLamp, TheShutterReportedClosedLeavesAStandingCountdownAlone) {
+// One that stands still at 0% is over too, at once: the operator gets Turn Lamp OFF and Open
+// back without first changing the intensity.
+TEST(StatusLamp, TheShutterReportedClosedEndsAStandingCountdown) {
   PanelFixture panel;
   ASSERT_NO_FATAL_FAILURE(StartTimedExposure(panel));
   panel.window.SelectRow(IDC_INTENSITY_LIST, 0);
@@ -593,11 +594,21 @@ TEST(StatusLamp, TheShutterReportedClosedLeavesAStandingCountdownAlone) {
   panel.window.Settle();
   panel.window.RunFor(kCountdownTimerMs);
   ASSERT_FALSE(panel.window.TimerRunning(kCountdownTimerId));
-  panel.unit.SetAnswer("uu", "50");
+  ASSERT_TRUE(panel.dlg.View().exposure_active);
+  panel.unit.SetAnswer("uu", "50");  // lamp on and ready, locked, shutter closed
 
-  panel.window.RunFor(4 * kPollTimerMs);
+  panel.window.RunFor(kPollTimerMs);
 
-  EXPECT_TRUE(panel.dlg.View().exposure_active);
+  EXPECT_FALSE(panel.dlg.View().exposure_active);
+  EXPECT_EQ(panel.window.GetText(IDC_EXPOSURE_EDIT), panel.dlg.View().stored_exposure);
+  EXPECT_EQ(panel.window.GetLedAppearance(IDC_LED_EXPOSURE).mode, LED_GREY);
+  EXPECT_TRUE(panel.window.IsEnabled(IDC_SHUTTER_OPEN));
+  EXPECT_FALSE(panel.window.IsEnabled(IDC_SHUTTER_CLOSE));
+  panel.window.AnswerQuestions({MsgResult::kNo});
+  panel.window.Click(IDC_LAMP_OFF);
+  panel.window.Settle();
+  ASSERT_NE(panel.LastBox(), nullptr);
+  EXPECT_EQ(panel.LastBox()->text, "Are you sure you want to turn lamp off?");
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 
 #include "link/command_exchange.h"
 #include "link/message_box.h"
+#include "link/reply_bytes.h"
 #include "link/serial_port.h"
 #include "sim/unit_line.h"
 #include "sim/unit_model.h"
@@ -56,9 +57,7 @@ struct FakeLink {
   }
 
   // The text of the last line received, zero bytes included.
-  std::string_view LastLine() const {
-    return {exchange.m_szReply, static_cast<std::size_t>(exchange.m_nReplyLen - 1)};
-  }
+  std::string_view LastLine() const { return ReplyBytes(exchange); }
 
   VirtualClock clock;
   UnitModel model;

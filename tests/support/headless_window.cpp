@@ -168,6 +168,7 @@ void HeadlessWindow::Dispatch(const Message& message) {
       events_->OnMenuCommand(message.id);
       return;
     case Kind::kTimer:
+      ++ticks_[message.id];
       events_->OnTimer(message.id);
       return;
     case Kind::kDescriptor:

@@ -107,6 +107,11 @@ class HeadlessWindow final : public Window {
   // How often the control was drawn on request (LEDs: every appearance change).
   int Redraws(int id) { return control(id).redraws; }
   bool TimerRunning(int timer_id) const { return timers_.contains(timer_id); }
+  // How many ticks of the timer have reached the dialog so far.
+  int Ticks(int timer_id) const {
+    const auto ticks = ticks_.find(timer_id);
+    return ticks == ticks_.end() ? 0 : ticks->second;
+  }
   bool WaitingOnUnit() const { return waiting_on_unit_; }
   const std::vector<WaitChange>& WaitChanges() const { return wait_changes_; }
   bool Ended() const { return ended_; }
@@ -201,6 +206,7 @@ class HeadlessWindow final : public Window {
   std::map<int, Control> controls_;
   std::deque<Message> queue_;
   std::map<int, Timer> timers_;
+  std::map<int, int> ticks_;  // ticks delivered, by timer
   std::map<int, DescriptorInterest> watched_;
   std::multimap<std::int64_t, std::function<void()>> scripts_;
   std::deque<MsgResult> answers_;
