@@ -388,13 +388,13 @@ class PlantedLock {
   fs::path path_;
 };
 
-// orvane-ctl as a shell runs it, in a child process with a deadline: its exit status and what
-// it wrote on standard error, or nothing when it hung.
+// orvane-ctl as a shell runs it, with a deadline far beyond its need: its exit status and what
+// it wrote on standard error, or nothing when it hung and was killed.
 std::optional<std::string> RunCtl(const std::vector<std::string>& argv) {
-  return WithinDeadline([&argv] {
-    const ChildProcess::Outcome ctl = ChildProcess(argv).Finish();
-    return std::to_string(ctl.exit_code) + " " + ctl.err;
-  });
+  constexpr int kPatienceMs = 10'000;
+  const ChildProcess::Outcome ctl = ChildProcess(argv).Finish(kPatienceMs);
+  if (ctl.exit_code == 128 + SIGKILL) return std::nullopt;
+  return std::to_string(ctl.exit_code) + " " + ctl.err;
 }
 
 // Any user may make a FIFO in the lock directory; reading it as a lock must not wait for a
