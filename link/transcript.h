@@ -23,10 +23,15 @@ std::string TranscriptTime(std::chrono::system_clock::time_point when);
 // when N more bytes were read than the line shows.
 std::string TranscriptLine(std::chrono::system_clock::time_point when,
                            const ExchangeAttempt& attempt);
+// The line of a wait for replies owed to an earlier exchange: `waited=MS` where an attempt has
+// its number, result DROPPED, and in received what arrived meanwhile (often nothing).
+//   2026-12-15T10:31:03.120Z  client=operator  waited=905  command=hh  result=DROPPED
+//   received=1234\r
+std::string TranscriptLine(std::chrono::system_clock::time_point when, const OwedReplyWait& wait);
 
-// A record of every attempt of the exchanges it observes, appended to a file. Recording never
-// affects the session: a file that cannot be opened or written is reported once on `warnings`,
-// nothing more is recorded, and the program carries on.
+// A record of every attempt of the exchanges it observes and of every wait for owed replies,
+// appended to a file. Recording never affects the session: a file that cannot be opened or
+// written is reported once on `warnings`, nothing more is recorded, and the program carries on.
 class Transcript {
  public:
   // `program` begins the warning, as the program's other messages begin.
@@ -36,8 +41,10 @@ class Transcript {
   Transcript& operator=(const Transcript&) = delete;
 
   void Record(const ExchangeAttempt& attempt);
+  void Record(const OwedReplyWait& wait);
 
  private:
+  void Append(const std::string& line);
   void Warn(std::string_view failure, const std::string& reason);
 
   std::string path_;

@@ -127,6 +127,8 @@ int RunDirect(const CtlOptions& options, std::ostream& out, std::ostream& err) {
   if (transcript) {
     exchange.SetAttemptObserver(
         [&transcript](const ExchangeAttempt& attempt) { transcript->Record(attempt); });
+    exchange.SetOwedWaitObserver(
+        [&transcript](const OwedReplyWait& wait) { transcript->Record(wait); });
   }
   const int result = Run(
       options,
