@@ -72,7 +72,8 @@ std::string_view CommandExchange::Kept() const {
 
 void CommandExchange::WaitOutOwedReplies() {
   const int owed = std::exchange(owed_replies_, 0);
-  if (owed == 0) return;
+  // A closed port delivers nothing, and its first attempt fails at once.
+  if (owed == 0 || !port_.m_bPortOpen) return;
   ToldWaiting();
   received_count_ = 0;
   const std::int64_t start = clock_.NowMs();
@@ -83,10 +84,7 @@ void CommandExchange::WaitOutOwedReplies() {
     const std::int64_t now = clock_.NowMs();
     if (now >= end) break;
     std::uint8_t byte = 0;
-    const ReadResult read = port_.ReadByte(byte);
-    // A port that cannot be read will not deliver an owed reply either.
-    if (read == ReadResult::kFailed) break;
-    if (read == ReadResult::kByte) {
+    if (port_.ReadByte(byte) == ReadResult::kByte) {
       Keep(static_cast<char>(byte));
       quiet_since = clock_.NowMs();
       continue;

@@ -101,6 +101,31 @@ TEST_P(LaggingUnitTest, DisconnectEndsTheSession) {
   EXPECT_FALSE(panel.window.WaitingOnUnit());
 }
 
+// The unit is back in time, but the reply it owes to the last command's timed-out attempt is
+// still to come: the next command waits for it, and the panel shows that wait as any other.
+TEST(OwedReplyWaitTest, ShowsThePanelWaitingFromItsStartUntilTheStepEnds) {
+  PanelFixture panel;
+  ASSERT_TRUE(panel.Connect());
+  panel.line.Faults().delay_ms = 700;
+  panel.window.Click(IDC_LAMP_HOURS_GET);
+  panel.window.Settle();
+  panel.line.Faults().delay_ms = 0;
+  panel.unit.SetLampHours(4321);
+  const std::size_t before = panel.window.WaitChanges().size();
+  const std::int64_t start = panel.clock.NowMs();
+
+  panel.window.Click(IDC_LAMP_HOURS_GET);
+  panel.window.Settle();
+
+  const std::vector<HeadlessWindow::WaitChange> all = panel.window.WaitChanges();
+  ASSERT_EQ(all.size(), before + 2);
+  EXPECT_TRUE(all[before].waiting);
+  EXPECT_EQ(all[before].at_ms, start);
+  EXPECT_FALSE(all[before + 1].waiting);
+  EXPECT_GE(all[before + 1].at_ms - start, CommandExchange::kOwedQuietMs);
+  EXPECT_EQ(panel.window.GetText(IDC_LAMP_HOURS_EDIT), "4321");
+}
+
 // 700 ms: every first attempt times out and the repeat reads its reply; 1200 ms: the third
 // attempt reads the first one's, and two replies are owed after each command.
 INSTANTIATE_TEST_SUITE_P(Lags, LaggingUnitTest, testing::Values(700, 1200),

@@ -61,6 +61,11 @@ const CtlCase kCtlCases[] = {
      {"--port", kPortPlaceholder, "send", "uu", "bb"}, 3, "uu NO_RESPONSE\n", ""},
     {"ControlBytesArePrintedEscaped", std::vector<std::string>{"--noise"}, false,
      {"--port", kPortPlaceholder, "send", "bb"}, 0, "bb DATA \\x00\\x13\\xff\n", ""},
+    // Every reply comes 700 ms after its command: each first attempt times out, and the reply
+    // owed to the repeat is dropped before the next command goes out.
+    {"ALaggingUnitGivesEachCommandItsOwnAnswer", std::vector<std::string>{"--delay", "700"},
+     false, {"--port", kPortPlaceholder, "send", "hh", "hh", "uu"}, 0,
+     "hh DATA 1234\nhh DATA 1234\nuu DATA 0\n", ""},
     {"PortHeldByAnotherProgram", std::vector<std::string>{}, true,
      {"--port", kPortPlaceholder, "send", "uu"}, 2, "", " is held by "},
     {"MissingPort", std::nullopt, false, {"--port", "/dev/ttyORVANE-none", "status"}, 2, "",

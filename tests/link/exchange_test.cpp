@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <functional>
 #include <ostream>
 #include <string>
@@ -130,6 +131,57 @@ TEST(LateReplyTest, RepliesLeftFromAnEarlierExchangeAreNotReadByTheNext) {
   EXPECT_EQ(f.exchange.SendCommand("bb"), RC_ACK);
   EXPECT_EQ(f.exchange.SendCommand("vv"), RC_DATA);
   EXPECT_EQ(f.LastLine(), "23");
+}
+
+// A unit that answers every command the same time late, and goes on doing so. Its answers
+// differ per command, so a reply read by a later command than the one it was owed to shows.
+// Below the receive window nothing times out and no exchange waits: each takes what the line
+// takes (the command, the unit's lag, the reply). Above it, the replies owed to the timed-out
+// attempts come while the next exchange waits, and are dropped there.
+TEST(SteadyLagTest, EachCommandReadsItsOwnAnswer) {
+  struct Query {
+    std::string command;
+    std::string answer;
+  };
+  const Query queries[] = {{"hh", "1234"}, {"uu", "0"},    {"vv", "23"},
+                           {"cc", "125"},  {"hh", "1234"}, {"vv", "23"}};
+  for (const int lag : {300, 700, 1200}) {
+    SCOPED_TRACE(testing::Message() << lag << " ms late");
+    FakeLink f;
+    ASSERT_TRUE(f.Connect());
+    f.line.Faults().delay_ms = lag;
+    std::vector<std::string> dropped;
+    f.exchange.SetOwedWaitObserver(
+        [&dropped](const OwedReplyWait& wait) { dropped.emplace_back(wait.dropped); });
+    int owed = 0;
+    std::string owed_reply;
+    for (const Query& query : queries) {
+      SCOPED_TRACE(query.command);
+      dropped.clear();
+      f.attempt_timeouts = 0;
+      const std::int64_t start = f.clock.NowMs();
+
+      EXPECT_EQ(f.exchange.SendCommand(query.command), RC_DATA);
+      EXPECT_EQ(f.LastLine(), query.answer);
+
+      if (owed == 0) {
+        EXPECT_TRUE(dropped.empty());
+      } else {
+        std::string replies;
+        for (int i = 0; i < owed; ++i) replies += owed_reply + "\r";
+        EXPECT_EQ(dropped, std::vector<std::string>{replies});
+      }
+      if (lag > CommandExchange::kReceiveWindowMs) {
+        EXPECT_GT(f.attempt_timeouts, 0);
+      } else {
+        const auto line_ms =
+            static_cast<std::int64_t>(query.command.size() + 1 + lag + query.answer.size() + 1);
+        EXPECT_EQ(f.clock.NowMs() - start, line_ms);
+      }
+      owed = f.attempt_timeouts;
+      owed_reply = query.answer;
+    }
+  }
 }
 
 struct ClassifyCase {
