@@ -74,7 +74,7 @@ void CommandExchange::WaitOutOwedReplies() {
   const int owed = std::exchange(owed_replies_, 0);
   // A closed port delivers nothing, and its first attempt fails at once.
   if (owed == 0 || !port_.m_bPortOpen) return;
-  ToldWaiting();
+  TellWaiting();
   received_count_ = 0;
   const std::int64_t start = clock_.NowMs();
   const std::int64_t latest_end = start + owed * owed_quiet_ms_;
@@ -136,7 +136,7 @@ ReplyCode CommandExchange::SendCommand(std::string_view text) {
     }
     ++timed_out;
     ReportAttempt(attempt, true);
-    ToldWaiting();
+    TellWaiting();
     --attempts_left;
     state = State::kSend;
   }
@@ -154,7 +154,7 @@ std::string_view CommandExchange::SentText() const {
   return {m_szCommand, std::strlen(m_szCommand) - 1};
 }
 
-void CommandExchange::ToldWaiting() const {
+void CommandExchange::TellWaiting() const {
   if (waiting_) waiting_();
 }
 

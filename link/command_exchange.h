@@ -26,7 +26,8 @@ int ParseReplyNumber(std::string_view text);
 // whatever is still waiting when a new exchange starts is dropped, and after an exchange in
 // which attempts timed out the next one first waits, dropping what arrives, until the line has
 // been quiet for as long as the unit took to answer plus the send budget (at least one
-// attempt's span, 700 ms), and at most that long for each attempt that timed out. A unit that
+// attempt's span, 700 ms), and at most that long for each attempt that timed out; after an
+// exchange that read no line the lag is not known, and one attempt's span has to do. A unit that
 // reacts to one command at a time sends its owed replies that far apart; one that reacts to
 // each at once, one attempt's span apart. Exchanges after one without a time-out do not wait.
 class CommandExchange {
@@ -81,7 +82,8 @@ class CommandExchange {
   bool ReceiveOnce();
   void ClassifyReply();
   void ReportAttempt(int number, bool sent);
-  void ToldWaiting() const;
+  // Tells the waiting listener.
+  void TellWaiting() const;
   // The command as it goes out, without its carriage return.
   std::string_view SentText() const;
 
@@ -95,7 +97,7 @@ class CommandExchange {
   OwedWaitObserver owed_observer_;
   std::function<void()> waiting_;
   CommandClient client_ = CommandClient::kOperator;
-  // What the current attempt has read, as it came off the line, for the observer.
+  // What the current attempt or wait has read, as it came off the line, for the observers.
   std::array<char, kKeptBytes> received_{};
   std::size_t received_count_ = 0;
   // Attempts of the last exchange that timed out: the replies the unit may still send them.
