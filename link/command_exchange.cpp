@@ -70,7 +70,7 @@ std::string_view CommandExchange::Kept() const {
   return {received_.data(), std::min(received_count_, kKeptBytes)};
 }
 
-void CommandExchange::WaitOutOwedReplies() {
+void CommandExchange::WaitOutOwedReplies(std::string_view command) {
   const int owed = std::exchange(owed_replies_, 0);
   // A closed port delivers nothing, and its first attempt fails at once.
   if (owed == 0 || !port_.m_bPortOpen) return;
@@ -93,7 +93,7 @@ void CommandExchange::WaitOutOwedReplies() {
   }
   if (!owed_observer_) return;
   owed_observer_({.client = client_,
-                  .command = SentText(),
+                  .command = command,
                   .waited_ms = clock_.NowMs() - start,
                   .dropped = Kept(),
                   .not_kept = received_count_ - Kept().size()});
@@ -112,7 +112,7 @@ ReplyCode CommandExchange::SendCommand(std::string_view text) {
   BuildCommand(text);
   // What is waiting now was sent before this exchange: dropped unseen, as it always was.
   port_.DiscardInput();
-  WaitOutOwedReplies();
+  WaitOutOwedReplies(SentText());
   int attempts_left = kAttempts;
   int timed_out = 0;
   std::optional<std::int64_t> first_sent_ms;

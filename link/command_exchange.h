@@ -56,6 +56,9 @@ class CommandExchange {
 
   // Texts longer than kMaxCommandLength are cut there, as is a text at a zero byte.
   ReplyCode SendCommand(std::string_view text);
+  // Waits for what the unit still owes the last exchange, as the next one would, before the port
+  // is let go: another program that opens it next reads no reply meant for this one.
+  void WaitOutOwedReplies() { WaitOutOwedReplies({}); }
   // The last reply read as one to four decimal digits, or kNotANumber.
   int ParseNumber() const;
   const char* ReplyText() const { return m_szReply; }
@@ -69,8 +72,9 @@ class CommandExchange {
   enum class State { kSend, kReceive, kClassify };
 
   void BuildCommand(std::string_view text);
-  // Drops what arrives until the unit can owe nothing more to the last exchange.
-  void WaitOutOwedReplies();
+  // Drops what arrives until the unit can owe nothing more to the last exchange; `command` is
+  // the one that waits to go out, empty when none does.
+  void WaitOutOwedReplies(std::string_view command);
   // What the next exchange waits for, from how this one ended.
   // `lag_ms`: from the first attempt's command to the line read, none without a line.
   void NoteOwedReplies(int timed_out, std::optional<std::int64_t> lag_ms);

@@ -37,7 +37,9 @@ using AttemptObserver = std::function<void(const ExchangeAttempt&)>;
 // views are valid only during the call that reports it.
 struct OwedReplyWait {
   CommandClient client;
-  std::string_view command;  // the command that waited to go out, without its carriage return
+  // The command that waited to go out, without its carriage return; empty for the wait before
+  // a program lets go of the port.
+  std::string_view command;
   std::int64_t waited_ms;    // from the wait's start to its end
   std::string_view dropped;  // every byte that arrived meanwhile, up to a limit
   std::size_t not_kept;      // bytes dropped beyond that limit
