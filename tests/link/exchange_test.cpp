@@ -184,6 +184,29 @@ TEST(SteadyLagTest, EachCommandReadsItsOwnAnswer) {
   }
 }
 
+// A unit that answers "uu" with 5000 bytes, a millisecond each: no attempt sees the line end,
+// and the five replies owed keep the line busy for some 25 s. The next exchange still waits no
+// longer than one attempt's span for each attempt that timed out.
+TEST(OwedReplyWaitTest, ALineThatNeverFallsQuietHoldsTheNextExchangeOnlyToItsBound) {
+  FakeLink f;
+  ASSERT_TRUE(f.Connect());
+  f.model.SetAnswer("uu", Digits(5000));
+  ASSERT_EQ(f.exchange.SendCommand("uu"), RC_NO_RESPONSE);
+  std::vector<std::int64_t> waited;
+  std::size_t dropped = 0;
+  f.exchange.SetOwedWaitObserver([&](const OwedReplyWait& wait) {
+    waited.push_back(wait.waited_ms);
+    dropped = wait.dropped.size() + wait.not_kept;
+  });
+
+  f.exchange.SendCommand("vv");
+
+  ASSERT_EQ(waited.size(), 1u);
+  EXPECT_EQ(waited[0], CommandExchange::kAttempts * CommandExchange::kOwedQuietMs);
+  // A byte every millisecond of it, so the line was never quiet.
+  EXPECT_GE(dropped, static_cast<std::size_t>(waited[0]) - 1);
+}
+
 struct ClassifyCase {
   std::string reply;  // the line's text, without its carriage return
   ReplyCode code;
