@@ -187,7 +187,7 @@ TEST(SteadyLagTest, EachCommandReadsItsOwnAnswer) {
 // A unit that answers "uu" with 5000 bytes, a millisecond each: no attempt sees the line end,
 // and the five replies owed keep the line busy for some 25 s. The next exchange still waits no
 // longer than one attempt's span for each attempt that timed out.
-TEST(OwedReplyWaitTest, ALineThatNeverFallsQuietHoldsTheNextExchangeOnlyToItsBound) {
+TEST(OwedReplyBoundTest, ALineThatNeverFallsQuietHoldsTheNextExchangeOnlyToItsBound) {
   FakeLink f;
   ASSERT_TRUE(f.Connect());
   f.model.SetAnswer("uu", Digits(5000));
