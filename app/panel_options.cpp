@@ -16,7 +16,8 @@ Options:
   --port DEVICE, --port=DEVICE  list DEVICE (e.g. /dev/ttyUSB0) before the ports found;
                                 may be given more than once, the first is selected
   --transcript FILE             append a line to FILE for every command sent to the unit
-                                (each attempt), with the time, the bytes received and how
+                                (each attempt, and each wait for replies owed to an
+                                earlier one), with the time, the bytes received and how
                                 they were read; FILE is created readable by its owner only,
                                 and a link or file that another user owns is not used
   -h, --help                    this text

@@ -36,6 +36,9 @@ PanelSession::PanelSession(const PanelOptions& options, std::unique_ptr<Simulate
           dialog_, *device_, clock_, [this] { return ListPorts(); },
           [this](const ExchangeAttempt& attempt) {
             if (transcript_) transcript_->Record(attempt);
+          },
+          [this](const OwedReplyWait& wait) {
+            if (transcript_) transcript_->Record(wait);
           }) {
   if (simulated_) simulated_port_ = PortInfo{simulated_->DevicePath(), kSimulatedDescription};
   dialog_.Attach(controller_);

@@ -10,7 +10,8 @@
 namespace orvane {
 
 COrvaneGUIV2Dlg::COrvaneGUIV2Dlg(Window& window, SerialDevice& device, Clock& clock,
-                                 PortLister list_ports, AttemptObserver record_attempt)
+                                 PortLister list_ports, AttemptObserver record_attempt,
+                                 OwedWaitObserver record_owed_wait)
     : window_(window),
       clock_(clock),
       list_ports_(std::move(list_ports)),
@@ -19,13 +20,11 @@ COrvaneGUIV2Dlg::COrvaneGUIV2Dlg(Window& window, SerialDevice& device, Clock& cl
       script_server_(window),
       poll_timer_(window, kPollTimerId, kPollTimerMs),
       countdown_timer_(window, kCountdownTimerId, kCountdownTimerMs) {
-  exchange_.SetAttemptObserver(
-      [this, record = std::move(record_attempt)](const ExchangeAttempt& attempt) {
-        if (record) record(attempt);
-        // A timed-out attempt is the first sign that the operator will wait: an answer in
-        // time never shows the wait.
-        if (attempt.TimedOut()) ShowWaitingOnUnit();
-      });
+  exchange_.SetAttemptObserver(std::move(record_attempt));
+  exchange_.SetOwedWaitObserver(std::move(record_owed_wait));
+  // A timed-out attempt or a wait for replies owed to an earlier exchange is the first sign
+  // that the operator will wait: an answer in time never shows the wait.
+  exchange_.SetWaitingListener([this] { ShowWaitingOnUnit(); });
 }
 
 ControllerView COrvaneGUIV2Dlg::View() const {

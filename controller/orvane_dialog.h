@@ -33,9 +33,10 @@ using PortLister = std::function<std::vector<PortInfo>()>;
 // divided by concern across the controller's files.
 class COrvaneGUIV2Dlg final : public WindowEvents {
  public:
-  // `record_attempt`, when given, is told of every attempt of every exchange.
+  // `record_attempt`, when given, is told of every attempt of every exchange, and
+  // `record_owed_wait` of every wait for replies owed to an earlier exchange.
   COrvaneGUIV2Dlg(Window& window, SerialDevice& device, Clock& clock, PortLister list_ports,
-                  AttemptObserver record_attempt = {});
+                  AttemptObserver record_attempt = {}, OwedWaitObserver record_owed_wait = {});
   COrvaneGUIV2Dlg(const COrvaneGUIV2Dlg&) = delete;
   COrvaneGUIV2Dlg& operator=(const COrvaneGUIV2Dlg&) = delete;
 

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cstring>
+#include <optional>
+#include <utility>
 
 namespace orvane {
 
@@ -47,8 +49,7 @@ bool CommandExchange::ReceiveOnce() {
       continue;
     }
     const char c = static_cast<char>(byte);
-    if (received_count_ < kKeptBytes) received_[received_count_] = c;
-    ++received_count_;
+    Keep(c);
     if (c == kLineFeed) continue;
     if (c == kCarriageReturn) {
       m_szReply[position] = kCarriageReturn;
@@ -60,20 +61,72 @@ bool CommandExchange::ReceiveOnce() {
   }
 }
 
+void CommandExchange::Keep(char c) {
+  if (received_count_ < kKeptBytes) received_[received_count_] = c;
+  ++received_count_;
+}
+
+std::string_view CommandExchange::Kept() const {
+  return {received_.data(), std::min(received_count_, kKeptBytes)};
+}
+
+void CommandExchange::WaitOutOwedReplies(std::string_view command) {
+  const int owed = std::exchange(owed_replies_, 0);
+  // A closed port delivers nothing, and its first attempt fails at once.
+  if (owed == 0 || !port_.m_bPortOpen) return;
+  TellWaiting();
+  received_count_ = 0;
+  const std::int64_t start = clock_.NowMs();
+  const std::int64_t latest_end = start + owed * owed_quiet_ms_;
+  std::int64_t quiet_since = start;
+  for (;;) {
+    const std::int64_t end = std::min(latest_end, quiet_since + owed_quiet_ms_);
+    const std::int64_t now = clock_.NowMs();
+    if (now >= end) break;
+    std::uint8_t byte = 0;
+    if (port_.ReadByte(byte) == ReadResult::kByte) {
+      Keep(static_cast<char>(byte));
+      quiet_since = clock_.NowMs();
+      continue;
+    }
+    port_.WaitForInput(static_cast<int>(end - now));
+  }
+  if (!owed_observer_) return;
+  owed_observer_({.client = client_,
+                  .command = command,
+                  .waited_ms = clock_.NowMs() - start,
+                  .dropped = Kept(),
+                  .not_kept = received_count_ - Kept().size()});
+}
+
+void CommandExchange::NoteOwedReplies(int timed_out, std::optional<std::int64_t> lag_ms) {
+  owed_replies_ = timed_out;
+  // A unit that reacts to one command at a time sends each owed reply about as long after the
+  // one before as it took to answer; the send budget allows for a line that is not quite even.
+  // Without an answer the lag is not known, and the quiet of one attempt's span has to do.
+  owed_quiet_ms_ = kOwedQuietMs;
+  if (lag_ms) owed_quiet_ms_ = std::max<std::int64_t>(kOwedQuietMs, *lag_ms + kSendBudgetMs);
+}
+
 ReplyCode CommandExchange::SendCommand(std::string_view text) {
   BuildCommand(text);
+  // What is waiting now was sent before this exchange: dropped unseen, as it always was.
   port_.DiscardInput();
+  WaitOutOwedReplies(SentText());
   int attempts_left = kAttempts;
+  int timed_out = 0;
+  std::optional<std::int64_t> first_sent_ms;
   State state = State::kSend;
-  while (state != State::kClassify) {
+  while (state != State::kClassify && attempts_left > 0) {
     const int attempt = kAttempts - attempts_left + 1;
     if (state == State::kSend) {
       received_count_ = 0;
       if (SendOnce()) {
+        if (!first_sent_ms) first_sent_ms = clock_.NowMs();
         state = State::kReceive;
       } else {
         ReportAttempt(attempt, false);
-        if (--attempts_left == 0) return m_nReplyCode;
+        --attempts_left;
       }
       continue;
     }
@@ -81,24 +134,39 @@ ReplyCode CommandExchange::SendCommand(std::string_view text) {
       state = State::kClassify;
       continue;
     }
+    ++timed_out;
     ReportAttempt(attempt, true);
-    if (--attempts_left == 0) return m_nReplyCode;
+    TellWaiting();
+    --attempts_left;
     state = State::kSend;
   }
+  if (state != State::kClassify) {
+    NoteOwedReplies(timed_out, std::nullopt);
+    return m_nReplyCode;
+  }
   ClassifyReply();
+  NoteOwedReplies(timed_out, clock_.NowMs() - *first_sent_ms);
   ReportAttempt(kAttempts - attempts_left + 1, true);
   return m_nReplyCode;
+}
+
+std::string_view CommandExchange::SentText() const {
+  return {m_szCommand, std::strlen(m_szCommand) - 1};
+}
+
+void CommandExchange::TellWaiting() const {
+  if (waiting_) waiting_();
 }
 
 void CommandExchange::ReportAttempt(int number, bool sent) {
   if (!observer_) return;
   observer_({.client = client_,
              .number = number,
-             .command = std::string_view(m_szCommand, std::strlen(m_szCommand) - 1),
+             .command = SentText(),
              .sent = sent,
              .code = m_nReplyCode,
-             .received = std::string_view(received_.data(), std::min(received_count_, kKeptBytes)),
-             .not_kept = received_count_ - std::min(received_count_, kKeptBytes)});
+             .received = Kept(),
+             .not_kept = received_count_ - Kept().size()});
 }
 
 void CommandExchange::ClassifyReply() {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <string_view>
 
@@ -30,5 +31,20 @@ struct ExchangeAttempt {
 };
 
 using AttemptObserver = std::function<void(const ExchangeAttempt&)>;
+
+// The wait before an exchange's first attempt while the unit may still send the replies it owes
+// to attempts of the exchange before, which timed out: what arrived meanwhile was dropped. The
+// views are valid only during the call that reports it.
+struct OwedReplyWait {
+  CommandClient client;
+  // The command that waited to go out, without its carriage return; empty for the wait before
+  // a program lets go of the port.
+  std::string_view command;
+  std::int64_t waited_ms;    // from the wait's start to its end
+  std::string_view dropped;  // every byte that arrived meanwhile, up to a limit
+  std::size_t not_kept;      // bytes dropped beyond that limit
+};
+
+using OwedWaitObserver = std::function<void(const OwedReplyWait&)>;
 
 }  // namespace orvane

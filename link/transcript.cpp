@@ -44,6 +44,19 @@ std::string TranscriptLine(std::chrono::system_clock::time_point when,
   return line;
 }
 
+std::string TranscriptLine(std::chrono::system_clock::time_point when, const OwedReplyWait& wait) {
+  std::string line = TranscriptTime(when);
+  line += "\tclient=";
+  line += CommandClientText(wait.client);
+  line += "\twaited=" + std::to_string(wait.waited_ms);
+  line += "\tcommand=" + EscapeBytes(wait.command);
+  line += "\tresult=DROPPED";
+  line += "\treceived=" + EscapeBytes(wait.dropped);
+  if (wait.not_kept > 0) line += "\tmore=" + std::to_string(wait.not_kept);
+  line += '\n';
+  return line;
+}
+
 Transcript::Transcript(const std::string& path, WallClock& clock, std::string_view program,
                        std::ostream& warnings)
     : path_(path), clock_(clock), program_(program), warnings_(warnings) {
@@ -53,10 +66,13 @@ Transcript::Transcript(const std::string& path, WallClock& clock, std::string_vi
 }
 
 void Transcript::Record(const ExchangeAttempt& attempt) {
-  if (file_) Write(TranscriptLine(clock_.Now(), attempt));
+  Write(TranscriptLine(clock_.Now(), attempt));
 }
 
+void Transcript::Record(const OwedReplyWait& wait) { Write(TranscriptLine(clock_.Now(), wait)); }
+
 void Transcript::Write(const std::string& line) {
+  if (!file_) return;
   std::string error;
   switch (file_->Append(line, error)) {
     case Appended::kYes:

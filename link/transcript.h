@@ -23,11 +23,17 @@ std::string TranscriptTime(std::chrono::system_clock::time_point when);
 // when N more bytes were read than the line shows.
 std::string TranscriptLine(std::chrono::system_clock::time_point when,
                            const ExchangeAttempt& attempt);
+// The line of a wait for replies owed to an earlier exchange: `waited=MS` where an attempt has
+// its number, result DROPPED, and in received what arrived meanwhile (often nothing).
+//   2026-12-15T10:31:03.120Z  client=operator  waited=905  command=hh  result=DROPPED
+//   received=1234\r
+std::string TranscriptLine(std::chrono::system_clock::time_point when, const OwedReplyWait& wait);
 
-// A record of every attempt of the exchanges it observes, appended to a file. Recording never
-// affects the session: a file that cannot be opened or written is reported once on `warnings`,
-// nothing more is recorded, and the program carries on. A file removed or renamed while in use
-// is reported too, and the record goes on in a file opened again at the path.
+// A record of every attempt of the exchanges it observes and of every wait for owed replies,
+// appended to a file. Recording never affects the session: a file that cannot be opened or
+// written is reported once on `warnings`, nothing more is recorded, and the program carries on.
+// A file removed or renamed while in use is reported too, and the record goes on in a file
+// opened again at the path.
 class Transcript {
  public:
   // `program` begins the warning, as the program's other messages begin.
@@ -37,9 +43,10 @@ class Transcript {
   Transcript& operator=(const Transcript&) = delete;
 
   void Record(const ExchangeAttempt& attempt);
+  void Record(const OwedReplyWait& wait);
 
  private:
-  // Appends one line to the open file.
+  // Appends one line to the open file, if one is open.
   void Write(const std::string& line);
   void Warn(std::string_view failure, const std::string& reason);
 

@@ -41,10 +41,12 @@ Options:
   --transcript FILE              append a line to FILE for each attempt of each command:
                                  the time (UTC), client=operator, the attempt, the command,
                                  the result (ACK, REFUSED, DATA, NO_RESPONSE or NOT_SENT)
-                                 and the bytes received, escaped. FILE is created readable
-                                 by its owner only, and a link or file that another user
-                                 owns is not used; when it cannot be written, a warning
-                                 goes to standard error and the commands go on
+                                 and the bytes received, escaped; a wait for replies owed
+                                 to an earlier command gives a line with waited=MS and
+                                 result DROPPED. FILE is created readable by its owner
+                                 only, and a link or file that another user owns is not
+                                 used; when it cannot be written, a warning goes to
+                                 standard error and the commands go on
   -h, --help                     this text
   --version                      the program's version
 

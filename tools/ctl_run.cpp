@@ -124,6 +124,8 @@ int RunDirect(const CtlOptions& options, std::ostream& out, std::ostream& err) {
   if (transcript) {
     exchange.SetAttemptObserver(
         [&transcript](const ExchangeAttempt& attempt) { transcript->Record(attempt); });
+    exchange.SetOwedWaitObserver(
+        [&transcript](const OwedReplyWait& wait) { transcript->Record(wait); });
   }
   const int result = Run(
       options,
@@ -132,6 +134,7 @@ int RunDirect(const CtlOptions& options, std::ostream& out, std::ostream& err) {
         return ReplyFromUnit(code, code == RC_DATA ? ReplyBytes(exchange) : std::string_view());
       },
       out, err);
+  exchange.WaitOutOwedReplies();
   port.ClosePort();
   return result;
 }

@@ -61,6 +61,11 @@ const CtlCase kCtlCases[] = {
      {"--port", kPortPlaceholder, "send", "uu", "bb"}, 3, "uu NO_RESPONSE\n", ""},
     {"ControlBytesArePrintedEscaped", std::vector<std::string>{"--noise"}, false,
      {"--port", kPortPlaceholder, "send", "bb"}, 0, "bb DATA \\x00\\x13\\xff\n", ""},
+    // Every reply comes 700 ms after its command: each first attempt times out, and the reply
+    // owed to the repeat is dropped before the next command goes out.
+    {"ALaggingUnitGivesEachCommandItsOwnAnswer", std::vector<std::string>{"--delay", "700"},
+     false, {"--port", kPortPlaceholder, "send", "hh", "hh", "uu"}, 0,
+     "hh DATA 1234\nhh DATA 1234\nuu DATA 0\n", ""},
     {"PortHeldByAnotherProgram", std::vector<std::string>{}, true,
      {"--port", kPortPlaceholder, "send", "uu"}, 2, "", " is held by "},
     {"MissingPort", std::nullopt, false, {"--port", "/dev/ttyORVANE-none", "status"}, 2, "",
@@ -128,14 +133,16 @@ class CtlTranscriptTest : public ::testing::Test {
   void SetUp() override { ASSERT_FALSE(dir_.Path().empty()); }
 
   // The file's lines with the time stamp that begins each taken off; a line without one is
-  // kept whole, so that it fails the comparison.
+  // kept whole, so that it fails the comparison. A wait's length, uneven in real time, reads N.
   static std::vector<std::string> LinesAfterTheTime(const std::filesystem::path& path) {
     static const std::regex kStamped(R"(\d{4}-\d\d-\d\dT\d\d:\d\d:\d\d\.\d{3}Z\t(.*))");
+    static const std::regex kWaited(R"(\twaited=\d+\t)");
     std::ifstream in(path, std::ios::binary);
     std::vector<std::string> lines;
     for (std::string line; std::getline(in, line);) {
       std::smatch match;
-      lines.push_back(std::regex_match(line, match, kStamped) ? match[1].str() : line);
+      const std::string fields = std::regex_match(line, match, kStamped) ? match[1].str() : line;
+      lines.push_back(std::regex_replace(fields, kWaited, "\twaited=N\t"));
     }
     return lines;
   }
@@ -164,7 +171,20 @@ TEST_F(CtlTranscriptTest, EachAttemptIsAppendedAsALine) {
         "client=operator\tattempt=2\tcommand=uu\tresult=NO_RESPONSE\treceived=",
         "client=operator\tattempt=3\tcommand=uu\tresult=NO_RESPONSE\treceived=",
         "client=operator\tattempt=4\tcommand=uu\tresult=NO_RESPONSE\treceived=",
-        "client=operator\tattempt=5\tcommand=uu\tresult=NO_RESPONSE\treceived="}},
+        "client=operator\tattempt=5\tcommand=uu\tresult=NO_RESPONSE\treceived=",
+        // Before it lets go of the port, for replies the unit may still owe.
+        "client=operator\twaited=N\tcommand=\tresult=DROPPED\treceived="}},
+      // Every reply 700 ms late: the reply owed to each repeat is dropped while the next
+      // command waits, and the last one's before the port is let go.
+      {{"--delay", "700"},
+       {"hh", "vv"},
+       0,
+       {"client=operator\tattempt=1\tcommand=hh\tresult=NO_RESPONSE\treceived=",
+        "client=operator\tattempt=2\tcommand=hh\tresult=DATA\treceived=1234\\r",
+        "client=operator\twaited=N\tcommand=vv\tresult=DROPPED\treceived=1234\\r",
+        "client=operator\tattempt=1\tcommand=vv\tresult=NO_RESPONSE\treceived=",
+        "client=operator\tattempt=2\tcommand=vv\tresult=DATA\treceived=23\\r",
+        "client=operator\twaited=N\tcommand=\tresult=DROPPED\treceived=23\\r"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::PrintToString(c.sim_flags));

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <functional>
 #include <ostream>
 #include <string>
@@ -130,6 +131,80 @@ TEST(LateReplyTest, RepliesLeftFromAnEarlierExchangeAreNotReadByTheNext) {
   EXPECT_EQ(f.exchange.SendCommand("bb"), RC_ACK);
   EXPECT_EQ(f.exchange.SendCommand("vv"), RC_DATA);
   EXPECT_EQ(f.LastLine(), "23");
+}
+
+// A unit that answers every command the same time late, and goes on doing so. Its answers
+// differ per command, so a reply read by a later command than the one it was owed to shows.
+// Below the receive window nothing times out and no exchange waits: each takes what the line
+// takes (the command, the unit's lag, the reply). Above it, the replies owed to the timed-out
+// attempts come while the next exchange waits, and are dropped there.
+TEST(SteadyLagTest, EachCommandReadsItsOwnAnswer) {
+  struct Query {
+    std::string command;
+    std::string answer;
+  };
+  const Query queries[] = {{"hh", "1234"}, {"uu", "0"},    {"vv", "23"},
+                           {"cc", "125"},  {"hh", "1234"}, {"vv", "23"}};
+  for (const int lag : {300, 700, 1200}) {
+    SCOPED_TRACE(testing::Message() << lag << " ms late");
+    FakeLink f;
+    ASSERT_TRUE(f.Connect());
+    f.line.Faults().delay_ms = lag;
+    std::vector<std::string> dropped;
+    f.exchange.SetOwedWaitObserver(
+        [&dropped](const OwedReplyWait& wait) { dropped.emplace_back(wait.dropped); });
+    int owed = 0;
+    std::string owed_reply;
+    for (const Query& query : queries) {
+      SCOPED_TRACE(query.command);
+      dropped.clear();
+      f.attempt_timeouts = 0;
+      const std::int64_t start = f.clock.NowMs();
+
+      EXPECT_EQ(f.exchange.SendCommand(query.command), RC_DATA);
+      EXPECT_EQ(f.LastLine(), query.answer);
+
+      if (owed == 0) {
+        EXPECT_TRUE(dropped.empty());
+      } else {
+        std::string replies;
+        for (int i = 0; i < owed; ++i) replies += owed_reply + "\r";
+        EXPECT_EQ(dropped, std::vector<std::string>{replies});
+      }
+      if (lag > CommandExchange::kReceiveWindowMs) {
+        EXPECT_GT(f.attempt_timeouts, 0);
+      } else {
+        const auto line_ms =
+            static_cast<std::int64_t>(query.command.size() + 1 + lag + query.answer.size() + 1);
+        EXPECT_EQ(f.clock.NowMs() - start, line_ms);
+      }
+      owed = f.attempt_timeouts;
+      owed_reply = query.answer;
+    }
+  }
+}
+
+// A unit that answers "uu" with 5000 bytes, a millisecond each: no attempt sees the line end,
+// and the five replies owed keep the line busy for some 25 s. The next exchange still waits no
+// longer than one attempt's span for each attempt that timed out.
+TEST(OwedReplyBoundTest, ALineThatNeverFallsQuietHoldsTheNextExchangeOnlyToItsBound) {
+  FakeLink f;
+  ASSERT_TRUE(f.Connect());
+  f.model.SetAnswer("uu", Digits(5000));
+  ASSERT_EQ(f.exchange.SendCommand("uu"), RC_NO_RESPONSE);
+  std::vector<std::int64_t> waited;
+  std::size_t dropped = 0;
+  f.exchange.SetOwedWaitObserver([&](const OwedReplyWait& wait) {
+    waited.push_back(wait.waited_ms);
+    dropped = wait.dropped.size() + wait.not_kept;
+  });
+
+  f.exchange.SendCommand("vv");
+
+  ASSERT_EQ(waited.size(), 1u);
+  EXPECT_EQ(waited[0], CommandExchange::kAttempts * CommandExchange::kOwedQuietMs);
+  // A byte every millisecond of it, so the line was never quiet.
+  EXPECT_GE(dropped, static_cast<std::size_t>(waited[0]) - 1);
 }
 
 struct ClassifyCase {

@@ -116,6 +116,37 @@ TEST_P(TranscriptLineTest, OneLinePerAttempt) {
 INSTANTIATE_TEST_SUITE_P(Cases, TranscriptLineTest, ::testing::ValuesIn(kTranscriptCases),
                          [](const auto& info) { return info.param.name; });
 
+// After a command whose first attempt timed out, the next exchange waits for the reply still
+// owed to it before it sends: one line of its own, with what it dropped. On the fake, "hh" is
+// answered 705 ms after it went out, so the line must stay quiet for 905 ms, once.
+TEST(TranscriptOwedWaitTest, AWaitForOwedRepliesIsALineOfItsOwn) {
+  FakeLink f;
+  ASSERT_TRUE(f.Connect());
+  std::vector<std::string> lines;
+  f.exchange.SetAttemptObserver([&lines](const ExchangeAttempt& attempt) {
+    lines.push_back(TranscriptLine(kWhen, attempt));
+  });
+  f.exchange.SetOwedWaitObserver(
+      [&lines](const OwedReplyWait& wait) { lines.push_back(TranscriptLine(kWhen, wait)); });
+  f.line.Faults().delay_ms = 700;
+
+  f.exchange.SendCommand("hh");
+  f.exchange.SetClient(CommandClient::kScript);
+  f.exchange.SendCommand("vv");
+
+  const std::vector<std::string> expected = {
+      "client=operator\tattempt=1\tcommand=hh\tresult=NO_RESPONSE\treceived=",
+      "client=operator\tattempt=2\tcommand=hh\tresult=DATA\treceived=1234\\r",
+      "client=script\twaited=905\tcommand=vv\tresult=DROPPED\treceived=1234\\r",
+      "client=script\tattempt=1\tcommand=vv\tresult=NO_RESPONSE\treceived=",
+      "client=script\tattempt=2\tcommand=vv\tresult=DATA\treceived=23\\r",
+  };
+  ASSERT_EQ(lines.size(), expected.size());
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    EXPECT_EQ(lines[i], kStamp + expected[i] + "\n");
+  }
+}
+
 TEST(TranscriptTimeTest, UtcToTheMillisecondRoundedDown) {
   struct Case {
     system_clock::time_point when;
