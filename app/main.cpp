@@ -4,7 +4,7 @@
 
 #include "app/orvane_app.h"
 #include "app/panel_options.h"
-#include "link/exit_code.h"
+#include "base/exit_code.h"
 #include "link/release_on_signals.h"
 
 // Help and version are answered before the toolkit starts, so they work without a display.

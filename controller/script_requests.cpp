@@ -7,7 +7,7 @@
 #include "controller/orvane_dialog.h"
 #include "controller/procedure_frame.h"
 #include "link/reply_bytes.h"
-#include "link/script_protocol.h"
+#include "script_service/script_protocol.h"
 #include "ui/control_ids.h"
 
 namespace orvane {

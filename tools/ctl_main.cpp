@@ -2,7 +2,7 @@
 #include <string>
 #include <vector>
 
-#include "link/exit_code.h"
+#include "base/exit_code.h"
 #include "link/release_on_signals.h"
 #include "orvane_version.h"
 #include "tools/ctl_options.h"

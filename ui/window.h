@@ -2,8 +2,8 @@
 
 #include <string>
 
-#include "link/descriptor_watcher.h"
 #include "link/message_box.h"
+#include "ui/descriptor_watcher.h"
 #include "ui/led.h"
 
 namespace orvane {

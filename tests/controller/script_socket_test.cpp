@@ -13,8 +13,8 @@
 #include <string>
 #include <vector>
 
-#include "link/control_socket_server.h"
-#include "link/unique_fd.h"
+#include "base/unique_fd.h"
+#include "script_service/control_socket_server.h"
 #include "tests/controller/script_fixture.h"
 #include "ui/control_ids.h"
 
