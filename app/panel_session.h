@@ -9,7 +9,7 @@
 #include "base/clock.h"
 #include "base/wall_clock.h"
 #include "controller/orvane_dialog.h"
-#include "link/port_info.h"
+#include "link/port_discovery.h"
 #include "link/serial_device.h"
 #include "link/transcript.h"
 #include "ui/qt/panel_dialog.h"

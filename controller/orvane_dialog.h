@@ -16,7 +16,7 @@
 #include "link/command_exchange.h"
 #include "link/command_set.h"
 #include "link/exchange_attempt.h"
-#include "link/port_info.h"
+#include "link/port_discovery.h"
 #include "link/serial_port.h"
 #include "script_service/control_socket_server.h"
 #include "ui/window.h"

@@ -6,7 +6,7 @@
 #include <chrono>
 
 #include "base/win32_text.h"
-#include "link/system_serial_device.h"
+#include "link/serial_device.h"
 
 namespace orvane {
 

@@ -3,7 +3,7 @@
 #include <vector>
 
 #include "base/exit_code.h"
-#include "link/release_on_signals.h"
+#include "link/held_ports.h"
 #include "orvane_version.h"
 #include "tools/ctl_options.h"
 #include "tools/ctl_run.h"
