@@ -4,8 +4,8 @@
 
 #include "app/orvane_app.h"
 #include "app/panel_options.h"
-#include "link/exit_code.h"
-#include "link/release_on_signals.h"
+#include "base/exit_code.h"
+#include "link/held_ports.h"
 
 // Help and version are answered before the toolkit starts, so they work without a display.
 int main(int argc, char** argv) {

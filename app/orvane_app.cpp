@@ -5,7 +5,7 @@
 #include <string>
 
 #include "app/panel_session.h"
-#include "link/exit_code.h"
+#include "base/exit_code.h"
 #include "ui/qt/artwork.h"
 
 namespace orvane {

@@ -1,6 +1,6 @@
 #include "app/panel_options.h"
 
-#include "link/command_line.h"
+#include "base/command_line.h"
 
 namespace orvane {
 

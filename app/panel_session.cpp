@@ -4,7 +4,7 @@
 
 #include "app/port_order.h"
 #include "link/port_discovery.h"
-#include "link/system_serial_device.h"
+#include "link/serial_device.h"
 
 namespace orvane {
 

@@ -6,12 +6,12 @@
 
 #include "app/panel_options.h"
 #include "app/simulated_unit.h"
+#include "base/clock.h"
+#include "base/wall_clock.h"
 #include "controller/orvane_dialog.h"
-#include "link/clock.h"
-#include "link/port_info.h"
+#include "link/port_discovery.h"
 #include "link/serial_device.h"
 #include "link/transcript.h"
-#include "link/wall_clock.h"
 #include "ui/qt/panel_dialog.h"
 
 namespace orvane {

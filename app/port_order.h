@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "link/port_info.h"
+#include "link/port_discovery.h"
 
 namespace orvane {
 

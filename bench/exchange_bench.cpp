@@ -17,9 +17,9 @@
 #include <string>
 #include <vector>
 
+#include "base/clock.h"
 #include "bench/bench_support.h"
 #include "bench/floor_client.h"
-#include "link/clock.h"
 #include "link/command_exchange.h"
 #include "link/message_box.h"
 #include "link/serial_device_posix.h"

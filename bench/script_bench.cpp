@@ -28,14 +28,14 @@
 #include <thread>
 #include <vector>
 
+#include "base/clock.h"
 #include "bench/bench_panel.h"
 #include "bench/bench_support.h"
-#include "link/clock.h"
 #include "link/command_exchange.h"
-#include "link/control_socket_path.h"
+#include "link/serial_device.h"
 #include "link/serial_port.h"
-#include "link/system_serial_device.h"
-#include "tools/panel_client.h"
+#include "script_service/control_socket_path.h"
+#include "script_service/panel_client.h"
 #include "tools/stderr_message_boxes.h"
 
 namespace orvane::bench {

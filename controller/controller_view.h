@@ -6,7 +6,7 @@
 
 #include "controller/edit_colours.h"
 #include "controller/pending_command.h"
-#include "link/port_info.h"
+#include "link/port_discovery.h"
 
 namespace orvane {
 

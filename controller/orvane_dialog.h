@@ -8,17 +8,17 @@
 #include <string_view>
 #include <vector>
 
+#include "base/clock.h"
 #include "controller/controller_view.h"
 #include "controller/dialog_timer.h"
 #include "controller/edit_colours.h"
 #include "controller/pending_command.h"
-#include "link/clock.h"
 #include "link/command_exchange.h"
 #include "link/command_set.h"
-#include "link/control_socket_server.h"
 #include "link/exchange_attempt.h"
-#include "link/port_info.h"
+#include "link/port_discovery.h"
 #include "link/serial_port.h"
+#include "script_service/control_socket_server.h"
 #include "ui/window.h"
 #include "ui/window_events.h"
 

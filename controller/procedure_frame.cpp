@@ -8,8 +8,8 @@
 namespace orvane {
 
 COrvaneGUIV2Dlg::ProcedureFrame::ProcedureFrame(COrvaneGUIV2Dlg& dlg, int own_button,
-                                                Requester requester)
-    : dlg_(dlg), own_button_(own_button), requester_(requester) {
+                                                CommandClient client)
+    : dlg_(dlg), own_button_(own_button), client_(client) {
   dlg_.poll_timer_.Stop();
   dlg_.m_bBusy = 1;
   if (own_button_ != 0) dlg_.window_.EnableControl(own_button_, false);
@@ -20,13 +20,12 @@ COrvaneGUIV2Dlg::ProcedureFrame::~ProcedureFrame() { dlg_.poll_timer_.Start(); }
 std::uint8_t COrvaneGUIV2Dlg::ProcedureFrame::Exchange(
     std::string_view command, const std::function<std::uint8_t(ReplyCode)>& on_reply) const {
   // The transcript names who asked for the command; what the panel reads after it is its own.
-  dlg_.exchange_.SetClient(requester_ == Requester::kScript ? CommandClient::kScript
-                                                            : CommandClient::kOperator);
+  dlg_.exchange_.SetClient(client_);
   const ReplyCode code = dlg_.exchange_.SendCommand(command);
   dlg_.exchange_.SetClient(CommandClient::kOperator);
   switch (code) {
     case RC_REFUSED:
-      if (requester_ == Requester::kOperator) dlg_.ShowCommandWrong();
+      if (client_ == CommandClient::kOperator) dlg_.ShowCommandWrong();
       if (own_button_ != 0) dlg_.window_.EnableControl(own_button_, true);
       return 1;
     case RC_NO_RESPONSE:

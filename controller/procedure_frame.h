@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "controller/orvane_dialog.h"
+#include "link/exchange_attempt.h"
 #include "link/reply_code.h"
 
 namespace orvane {
@@ -15,10 +16,9 @@ namespace orvane {
 // the poll timer again unless a frame inside it already has.
 class COrvaneGUIV2Dlg::ProcedureFrame {
  public:
-  // Who asked for the command: a script hears of a refusal in its answer, not from a box.
-  enum class Requester { kOperator, kScript };
-
-  ProcedureFrame(COrvaneGUIV2Dlg& dlg, int own_button, Requester requester = Requester::kOperator);
+  // `client` asked for the command: a script hears of a refusal in its answer, not from a box.
+  ProcedureFrame(COrvaneGUIV2Dlg& dlg, int own_button,
+                 CommandClient client = CommandClient::kOperator);
   ~ProcedureFrame();
   ProcedureFrame(const ProcedureFrame&) = delete;
   ProcedureFrame& operator=(const ProcedureFrame&) = delete;
@@ -30,9 +30,9 @@ class COrvaneGUIV2Dlg::ProcedureFrame {
                         const std::function<std::uint8_t(ReplyCode)>& on_reply) const;
 
  private:
-  COrvaneGUIV2Dlg& dlg_;       // the dialog whose procedure this is
-  const int own_button_;       // disabled for the procedure, given back on a refusal or no answer
-  const Requester requester_;  // whether a refusal is shown in a box
+  COrvaneGUIV2Dlg& dlg_;        // the dialog whose procedure this is
+  const int own_button_;        // disabled for the procedure, given back on a refusal or no answer
+  const CommandClient client_;  // whether a refusal is shown in a box
 };
 
 }  // namespace orvane

@@ -1,13 +1,12 @@
 #include <algorithm>
 #include <cstdint>
-#include <cstdio>
 #include <string>
 #include <utility>
 
 #include "controller/orvane_dialog.h"
 #include "controller/procedure_frame.h"
 #include "link/reply_bytes.h"
-#include "link/script_protocol.h"
+#include "script_service/script_protocol.h"
 #include "ui/control_ids.h"
 
 namespace orvane {
@@ -22,7 +21,7 @@ constexpr std::size_t kScriptQueueLength = 16;
 void COrvaneGUIV2Dlg::ServeScripts() {
   std::string error;
   if (!script_server_.Serve(port_to_open_, error)) {
-    std::fprintf(stderr, "OrvaneGUIV2: scripts cannot reach the unit: %s\n", error.c_str());
+    window_.ReportToConsole("OrvaneGUIV2: scripts cannot reach the unit: " + error);
   }
 }
 
@@ -76,7 +75,7 @@ std::uint8_t COrvaneGUIV2Dlg::RunScriptCommand(const ScriptLine& request) {
     script_server_.Answer(request.client, ScriptErrorAnswer(kScriptErrorCountdown));
     return 1;
   }
-  const ProcedureFrame frame(*this, 0, ProcedureFrame::Requester::kScript);
+  const ProcedureFrame frame(*this, 0, CommandClient::kScript);
   bool answered = false;
   const std::uint8_t result =
       frame.Exchange(request.text, [this, &request, &answered, role](ReplyCode code) {

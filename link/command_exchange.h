@@ -8,7 +8,7 @@
 #include <string_view>
 #include <utility>
 
-#include "link/clock.h"
+#include "base/clock.h"
 #include "link/exchange_attempt.h"
 #include "link/reply_code.h"
 #include "link/serial_port.h"

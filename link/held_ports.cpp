@@ -12,8 +12,6 @@
 #include <atomic>
 #include <cstring>
 
-#include "link/release_on_signals.h"
-
 namespace orvane {
 
 namespace {

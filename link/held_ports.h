@@ -4,6 +4,12 @@
 
 namespace orvane {
 
+// Lets SIGINT, SIGTERM, SIGHUP and SIGPIPE release the ports the program holds before they end
+// it as they would have: the exclusive flag is cleared and the lock file and the control socket
+// removed. A signal that the program was started with ignored (nohup, a background job) stays
+// ignored. For programs' main(); call it once, before any port is opened.
+void ReleaseHeldPortsOnSignals();
+
 // Makes the ports this process holds reachable from a signal handler, so that a program ended
 // by a signal still clears its exclusive flag and removes its lock file: otherwise a killed
 // holder would lock everyone else out of the port. One port per entry, from Publish until

@@ -5,11 +5,11 @@
 #include <algorithm>
 #include <string>
 
+#include "base/unique_fd.h"
 #include "link/device_key.h"
 #include "link/port_discovery_posix.h"
 #include "link/serial_device_posix.h"
 #include "link/sysfs_tty.h"
-#include "link/unique_fd.h"
 
 namespace orvane {
 

@@ -1,10 +1,16 @@
 #pragma once
 
+#include <string>
 #include <vector>
 
-#include "link/port_info.h"
-
 namespace orvane {
+
+// A port as the port list offers it: the device path that opens it and what the system
+// knows about it (a USB product name, a driver).
+struct PortInfo {
+  std::string path;
+  std::string description;
+};
 
 // Every serial port that can be opened now, in a stable order with numbers compared by value
 // (COM2 before COM10, ttyS2 before ttyS10), without a cap on the count. A port held by another

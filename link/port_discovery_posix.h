@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "link/port_info.h"
+#include "link/port_discovery.h"
 #include "link/uucp_lock.h"
 
 namespace orvane {

@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <string>
 
+#include "base/win32_text.h"
 #include "link/port_discovery.h"
 #include "link/serial_device_win32.h"
-#include "link/win32_text.h"
 
 namespace orvane {
 

@@ -1,4 +1,4 @@
-#include "link/release_on_signals.h"
+#include "link/held_ports.h"
 
 namespace orvane {
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 
 namespace orvane {
@@ -42,5 +43,9 @@ class SerialDevice {
   // Text of the last failed open, for messages (e.g. which group grants access).
   virtual std::string LastOpenDetail() const = 0;
 };
+
+// The serial device of the system the program runs on: termios on POSIX, a COM port on
+// Windows. Each backend's own file defines it, so callers need no platform test.
+std::unique_ptr<SerialDevice> MakeSystemSerialDevice();
 
 }  // namespace orvane

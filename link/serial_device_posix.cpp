@@ -16,7 +16,7 @@
 
 #include "link/device_key.h"
 #include "link/port_holders.h"
-#include "link/system_serial_device.h"
+#include "link/serial_device.h"
 
 namespace orvane {
 

@@ -6,9 +6,9 @@
 #include <filesystem>
 #include <string>
 
+#include "base/unique_fd.h"
 #include "link/held_ports.h"
 #include "link/serial_device.h"
-#include "link/unique_fd.h"
 #include "link/uucp_lock.h"
 
 namespace orvane {

@@ -5,8 +5,8 @@
 #include <algorithm>
 #include <chrono>
 
-#include "link/system_serial_device.h"
-#include "link/win32_text.h"
+#include "base/win32_text.h"
+#include "link/serial_device.h"
 
 namespace orvane {
 

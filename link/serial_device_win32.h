@@ -6,8 +6,8 @@
 #include <optional>
 #include <string>
 
+#include "base/unique_handle.h"
 #include "link/serial_device.h"
-#include "link/unique_handle.h"
 
 namespace orvane {
 

@@ -3,7 +3,7 @@
 #include <filesystem>
 #include <vector>
 
-#include "link/port_info.h"
+#include "link/port_discovery.h"
 
 namespace orvane {
 

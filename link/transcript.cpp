@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-#include "link/escaped_bytes.h"
+#include "base/escaped_bytes.h"
 
 namespace orvane {
 

@@ -6,9 +6,9 @@
 #include <string>
 #include <string_view>
 
-#include "link/append_file.h"
+#include "base/append_file.h"
+#include "base/wall_clock.h"
 #include "link/exchange_attempt.h"
-#include "link/wall_clock.h"
 
 namespace orvane {
 

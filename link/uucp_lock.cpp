@@ -11,8 +11,8 @@
 #include <cstdio>
 #include <cstring>
 
+#include "base/unique_fd.h"
 #include "link/device_key.h"
-#include "link/unique_fd.h"
 
 namespace orvane {
 

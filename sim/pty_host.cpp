@@ -13,7 +13,7 @@
 #include <utility>
 #include <vector>
 
-#include "link/clock.h"
+#include "base/clock.h"
 #include "sim/device_link.h"
 #include "sim/pseudo_terminal.h"
 #include "sim/stop_signals.h"

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "link/exit_code.h"
+#include "base/exit_code.h"
 #include "sim/unit_line.h"
 #include "sim/unit_model.h"
 

@@ -4,7 +4,7 @@
 #include <string>
 #include <thread>
 
-#include "link/unique_fd.h"
+#include "base/unique_fd.h"
 #include "sim/pseudo_terminal.h"
 #include "sim/unit_line.h"
 #include "sim/unit_model.h"

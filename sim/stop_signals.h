@@ -2,7 +2,7 @@
 
 #include <signal.h>
 
-#include "link/unique_fd.h"
+#include "base/unique_fd.h"
 
 namespace orvane {
 

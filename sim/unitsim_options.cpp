@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "link/command_line.h"
+#include "base/command_line.h"
 #include "sim/unit_settings.h"
 
 namespace orvane {

@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
-#include "link/escaped_bytes.h"
-#include "link/script_protocol.h"
+#include "base/escaped_bytes.h"
 #include "link/status_bits.h"
+#include "script_service/script_protocol.h"
 
 namespace orvane {
 

@@ -4,7 +4,7 @@
 #include <string_view>
 #include <vector>
 
-#include "link/escaped_bytes.h"
+#include "base/escaped_bytes.h"
 #include "link/reply_code.h"
 
 namespace orvane {

@@ -2,8 +2,8 @@
 #include <string>
 #include <vector>
 
-#include "link/exit_code.h"
-#include "link/release_on_signals.h"
+#include "base/exit_code.h"
+#include "link/held_ports.h"
 #include "orvane_version.h"
 #include "tools/ctl_options.h"
 #include "tools/ctl_run.h"

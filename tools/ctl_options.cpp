@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <string_view>
 
+#include "base/command_line.h"
 #include "link/command_exchange.h"
-#include "link/command_line.h"
 
 namespace orvane {
 

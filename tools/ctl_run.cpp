@@ -6,18 +6,18 @@
 #include <string>
 #include <string_view>
 
-#include "link/clock.h"
+#include "base/clock.h"
+#include "base/exit_code.h"
+#include "base/wall_clock.h"
 #include "link/command_exchange.h"
 #include "link/command_set.h"
-#include "link/exit_code.h"
 #include "link/port_discovery.h"
 #include "link/reply_bytes.h"
+#include "link/serial_device.h"
 #include "link/serial_port.h"
-#include "link/system_serial_device.h"
 #include "link/transcript.h"
-#include "link/wall_clock.h"
+#include "script_service/panel_client.h"
 #include "tools/ctl_format.h"
-#include "tools/panel_client.h"
 #include "tools/stderr_message_boxes.h"
 
 namespace orvane {

@@ -2,7 +2,7 @@
 #include <string>
 #include <vector>
 
-#include "link/exit_code.h"
+#include "base/exit_code.h"
 #include "orvane_version.h"
 #include "sim/pty_host.h"
 #include "sim/unit_line.h"

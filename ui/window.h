@@ -2,8 +2,8 @@
 
 #include <string>
 
-#include "link/descriptor_watcher.h"
 #include "link/message_box.h"
+#include "ui/descriptor_watcher.h"
 #include "ui/led.h"
 
 namespace orvane {
@@ -63,6 +63,10 @@ class Window : public MessageBoxes, public DescriptorWatcher {
   // tells assistive technology the dialog is busy, until told otherwise. Drawn at once, also
   // while the thread is blocked.
   virtual void SetWaitingOnUnit(bool waiting) = 0;
+
+  // A line for whoever started the program rather than for the operator (the panel's standard
+  // error): what the panel could not set up beside the unit, such as the scripts' socket.
+  virtual void ReportToConsole(const std::string& line) = 0;
 
   // Ends the modal session; the application ends with it.
   virtual void EndDialog() = 0;

@@ -8,9 +8,10 @@
 #include <string_view>
 #include <vector>
 
-#include "link/control_socket_path.h"
+#include "script_service/control_socket_path.h"
 #include "tests/support/panel_fixture.h"
 #include "tests/support/script_client.h"
+#include "tests/support/temporary_folder.h"
 
 namespace orvane::test {
 
@@ -19,10 +20,8 @@ namespace orvane::test {
 class ScopedRuntimeDir {
  public:
   ScopedRuntimeDir() {
-    char pattern[] = "/tmp/orvane-scripts-XXXXXX";
-    if (::mkdtemp(pattern) != nullptr) dir_ = pattern;
     if (const char* saved = std::getenv("XDG_RUNTIME_DIR")) saved_ = saved;
-    ::setenv("XDG_RUNTIME_DIR", dir_.c_str(), 1);
+    ::setenv("XDG_RUNTIME_DIR", dir_.Path().c_str(), 1);
   }
   ~ScopedRuntimeDir() {
     if (saved_.empty()) {
@@ -30,14 +29,12 @@ class ScopedRuntimeDir {
     } else {
       ::setenv("XDG_RUNTIME_DIR", saved_.c_str(), 1);
     }
-    std::error_code ignored;
-    std::filesystem::remove_all(dir_, ignored);
   }
   ScopedRuntimeDir(const ScopedRuntimeDir&) = delete;
   ScopedRuntimeDir& operator=(const ScopedRuntimeDir&) = delete;
 
  private:
-  std::filesystem::path dir_;
+  TemporaryFolder dir_{"scripts", "/tmp"};
   std::string saved_;
 };
 

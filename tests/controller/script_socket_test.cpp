@@ -13,8 +13,8 @@
 #include <string>
 #include <vector>
 
-#include "link/control_socket_server.h"
-#include "link/unique_fd.h"
+#include "base/unique_fd.h"
+#include "script_service/control_socket_server.h"
 #include "tests/controller/script_fixture.h"
 #include "ui/control_ids.h"
 
@@ -63,6 +63,7 @@ TEST_F(ScriptSocketTest, ReplacesAStaleSocketButNotALiveOne) {
   ASSERT_TRUE(S_ISSOCK(ModeOf(Socket())));
   ASSERT_TRUE(panel.Connect());
   EXPECT_EQ(Ask("vv\n"), Lines{"DATA 23"});
+  EXPECT_TRUE(panel.window.ConsoleLines().empty());
   panel.window.Click(IDC_DISCONNECT);
   panel.window.Settle();
 
@@ -74,6 +75,11 @@ TEST_F(ScriptSocketTest, ReplacesAStaleSocketButNotALiveOne) {
   const UniqueFd accepted(::accept(other.Get(), nullptr, nullptr));
   EXPECT_TRUE(accepted.Valid());
   EXPECT_TRUE(panel.dlg.View().connected);
+  // Said to whoever started the panel, not to the operator in a box.
+  ASSERT_EQ(panel.window.ConsoleLines().size(), 1u);
+  EXPECT_TRUE(
+      panel.window.ConsoleLines()[0].starts_with("OrvaneGUIV2: scripts cannot reach the unit: "));
+  EXPECT_EQ(panel.window.Boxes().size(), 0u);
 }
 
 // The rest of a long line is dropped however it arrives, and the next line is served.

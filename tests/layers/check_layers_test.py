@@ -12,7 +12,9 @@ CHECKER = pathlib.Path(__file__).resolve().parents[2] / "scripts" / "check-layer
 
 # One header in each layer, each including nothing.
 BASE_TREE = {
+    "base/clock.h": "",
     "link/port.h": "",
+    "script_service/server.h": "",
     "sim/model.h": "",
     "ui/window.h": "",
     "ui/qt/shell.h": "",
@@ -24,15 +26,20 @@ BASE_TREE = {
 
 # Every edge the layers may have, and the generated version header from two of them.
 ALLOWED_TREE = {
-    "sim/model.cpp": '#include "sim/model.h"\n#include "link/port.h"\n',
-    "ui/window.cpp": '#include "link/port.h"\n',
-    "controller/dialog.cpp": '#include "ui/window.h"\n#include "link/port.h"\n',
-    "ui/qt/shell.cpp": '#include "controller/dialog.h"\n#include "ui/window.h"\n'
-                       '#include "link/port.h"\n#include "ui/qt/shell.h"\n',
+    "link/port.cpp": '#include "link/port.h"\n#include "base/clock.h"\n',
+    "sim/model.cpp": '#include "sim/model.h"\n#include "link/port.h"\n#include "base/clock.h"\n',
+    "ui/window.cpp": '#include "link/port.h"\n#include "base/clock.h"\n',
+    "script_service/server.cpp": '#include "ui/window.h"\n#include "link/port.h"\n'
+                                 '#include "base/clock.h"\n',
+    "controller/dialog.cpp": '#include "script_service/server.h"\n#include "ui/window.h"\n'
+                             '#include "link/port.h"\n#include "base/clock.h"\n',
+    "ui/qt/shell.cpp": '#include "ui/window.h"\n#include "ui/qt/shell.h"\n'
+                       '#include "base/clock.h"\n',
     "app/main.cpp": '#include "ui/qt/shell.h"\n#include "controller/dialog.h"\n'
-                    '#include "ui/window.h"\n#include "link/port.h"\n#include "sim/model.h"\n'
+                    '#include "link/port.h"\n#include "sim/model.h"\n#include "base/clock.h"\n'
                     '#include "orvane_version.h"\n#include <memory>\n',
-    "tools/ctl.cpp": '#include "link/port.h"\n#include "sim/model.h"\n'
+    "tools/ctl.cpp": '#include "script_service/server.h"\n#include "link/port.h"\n'
+                     '#include "sim/model.h"\n#include "base/clock.h"\n'
                      '#include "orvane_version.h"\n',
     "tests/app_test.cpp": '#include "app/app.h"\n#include "tools/ctl.h"\n',
     "bench/shell_bench.cpp": '#include "ui/qt/shell.h"\n',
@@ -42,9 +49,16 @@ ALLOWED_TREE = {
 REFUSED = [
     ("link/upward.cpp", '#include "controller/dialog.h"\n',
      'link/upward.cpp:1: includes "controller/dialog.h" of controller; '
-     "link may include nothing but itself"),
+     "link may include base"),
+    ("base/upward.cpp", '#include "link/port.h"\n',
+     'base/upward.cpp:1: includes "link/port.h" of link; base may include nothing but itself'),
     ("sim/upward.cpp", '\n#include "ui/window.h"\n',
-     'sim/upward.cpp:2: includes "ui/window.h" of ui; sim may include link'),
+     'sim/upward.cpp:2: includes "ui/window.h" of ui; sim may include base, link'),
+    ("link/service_user.cpp", '#include "script_service/server.h"\n',
+     "of script_service; link may"),
+    ("ui/service_user.cpp", '#include "script_service/server.h"\n', "of script_service; ui may"),
+    ("ui/qt/dialog_user.cpp", '#include "controller/dialog.h"\n', "of controller; ui/qt may"),
+    ("ui/qt/port_user.cpp", '#include "link/port.h"\n', "of link; ui/qt may"),
     ("ui/contract.h", '#include "ui/qt/shell.h"\n', 'includes "ui/qt/shell.h" of ui/qt'),
     ("controller/shell_user.cpp", '#include "ui/qt/shell.h"\n', "of ui/qt; controller may"),
     ("ui/qt/program.cpp", '#include "app/app.h"\n', "of app; ui/qt may"),
@@ -80,7 +94,7 @@ class CheckLayersTest(unittest.TestCase):
         self.assertEqual(result.returncode, 0, result.stderr)
         self.assertEqual(result.stderr, "")
         self.assertIn("app -> ui/qt (1)", result.stdout.splitlines())
-        self.assertIn("ui/qt -> link (1)", result.stdout.splitlines())
+        self.assertIn("ui/qt -> ui (1)", result.stdout.splitlines())
 
     def test_an_include_against_the_direction_fails(self):
         for name, text, message in REFUSED:

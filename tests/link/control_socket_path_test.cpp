@@ -1,5 +1,5 @@
 // Where the panel's control socket lives, and the directory it refuses to trust.
-#include "link/control_socket_path.h"
+#include "script_service/control_socket_path.h"
 
 #include <gtest/gtest.h>
 #include <stdlib.h>

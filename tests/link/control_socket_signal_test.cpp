@@ -8,9 +8,9 @@
 #include <filesystem>
 #include <string>
 
-#include "link/control_socket_path.h"
-#include "link/control_socket_server.h"
-#include "link/release_on_signals.h"
+#include "link/held_ports.h"
+#include "script_service/control_socket_path.h"
+#include "script_service/control_socket_server.h"
 #include "tests/support/ending_signals.h"
 #include "tests/support/temporary_folder.h"
 

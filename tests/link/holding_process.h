@@ -14,7 +14,7 @@
 #include <string>
 #include <thread>
 
-#include "link/unique_fd.h"
+#include "base/unique_fd.h"
 
 namespace orvane::test {
 

@@ -18,10 +18,10 @@
 #include <string>
 #include <vector>
 
+#include "base/unique_fd.h"
 #include "link/port_discovery_posix.h"
 #include "link/serial_device_posix.h"
 #include "link/sysfs_tty.h"
-#include "link/unique_fd.h"
 #include "tests/link/holding_process.h"
 #include "tests/link/lock_files.h"
 #include "tests/link/pseudo_terminal.h"

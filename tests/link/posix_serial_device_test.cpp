@@ -10,7 +10,7 @@
 #include <string>
 #include <thread>
 
-#include "link/clock.h"
+#include "base/clock.h"
 #include "link/command_exchange.h"
 #include "link/serial_device_posix.h"
 #include "link/serial_port.h"

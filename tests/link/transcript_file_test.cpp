@@ -12,8 +12,8 @@
 #include <string>
 #include <vector>
 
+#include "base/unique_fd.h"
 #include "link/transcript.h"
-#include "link/unique_fd.h"
 #include "tests/link/fake_link.h"
 #include "tests/support/child_process.h"
 #include "tests/support/temporary_folder.h"

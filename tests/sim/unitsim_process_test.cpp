@@ -16,7 +16,7 @@
 #include <thread>
 #include <vector>
 
-#include "link/unique_fd.h"
+#include "base/unique_fd.h"
 #include "tests/support/temporary_folder.h"
 
 namespace orvane {

@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include "link/unique_fd.h"
+#include "base/unique_fd.h"
 
 namespace orvane::test {
 

@@ -3,7 +3,7 @@
 #include <map>
 #include <optional>
 
-#include "link/descriptor_watcher.h"
+#include "ui/descriptor_watcher.h"
 
 namespace orvane::test {
 

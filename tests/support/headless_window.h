@@ -115,6 +115,8 @@ class HeadlessWindow final : public Window {
   bool WaitingOnUnit() const { return waiting_on_unit_; }
   const std::vector<WaitChange>& WaitChanges() const { return wait_changes_; }
   bool Ended() const { return ended_; }
+  // What the panel reported to whoever started it, line by line.
+  const std::vector<std::string>& ConsoleLines() const { return console_lines_; }
   // PumpMessage calls that found nothing to handle and no timer to wait for; on the screen
   // they would hang the panel.
   int StalledPumps() const { return stalled_pumps_; }
@@ -147,6 +149,7 @@ class HeadlessWindow final : public Window {
   LedAppearance GetLedAppearance(int id) override { return control(id).led; }
   void RedrawControl(int id) override { ++control(id).redraws; }
   void SetWaitingOnUnit(bool waiting) override;
+  void ReportToConsole(const std::string& line) override { console_lines_.push_back(line); }
   void EndDialog() override { ended_ = true; }
 
  private:
@@ -213,6 +216,7 @@ class HeadlessWindow final : public Window {
   std::vector<Box> boxes_;
   bool waiting_on_unit_ = false;
   std::vector<WaitChange> wait_changes_;
+  std::vector<std::string> console_lines_;
   int box_open_ms_ = 0;
   int focus_ = 0;
   bool escape_down_ = false;

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "controller/orvane_dialog.h"
-#include "link/port_info.h"
+#include "link/port_discovery.h"
 #include "sim/unit_line.h"
 #include "sim/unit_model.h"
 #include "tests/support/fake_serial_device.h"

@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "link/clock.h"
+#include "base/clock.h"
 
 namespace orvane::test {
 

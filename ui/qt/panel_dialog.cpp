@@ -10,6 +10,7 @@
 #include <QMenuBar>
 #include <QTimerEvent>
 #include <QVBoxLayout>
+#include <cstdio>
 #include <memory>
 
 #include "ui/control_ids.h"
@@ -138,6 +139,10 @@ void PanelDialog::closeEvent(QCloseEvent* event) {
   if (ended_) return event->accept();
   event->ignore();
   Deliver([this] { loop_.Events().OnCancel(); });
+}
+
+void PanelDialog::ReportToConsole(const std::string& line) {
+  std::fprintf(stderr, "%s\n", line.c_str());
 }
 
 void PanelDialog::EndDialog() {

@@ -62,6 +62,7 @@ class PanelDialog final : public QDialog, public Window {
   LedAppearance GetLedAppearance(int control) override;
   void RedrawControl(int id) override;
   void SetWaitingOnUnit(bool waiting) override;
+  void ReportToConsole(const std::string& line) override;
   void EndDialog() override;
 
  public slots:

@@ -8,7 +8,7 @@
 #include <memory>
 #include <string>
 
-#include "link/release_on_signals.h"
+#include "link/held_ports.h"
 #include "ui/control_ids.h"
 
 namespace orvane::test {

@@ -14,13 +14,15 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
 
-#include "link/control_socket_path.h"
+#include "script_service/control_socket_path.h"
 #include "tests/support/child_process.h"
+#include "tests/support/temporary_folder.h"
 #include "tests/ui/qt/connected_panel_child.h"
 
 namespace orvane::test {
@@ -53,11 +55,10 @@ std::string ReadmeScript() {
 class CtlThroughRunningPanelTest : public testing::Test {
  protected:
   static void SetUpTestSuite() {
-    char pattern[] = "/tmp/orvane-panel-test-XXXXXX";
-    if (::mkdtemp(pattern) == nullptr) return;
-    runtime_ = pattern;
+    runtime_ = std::make_unique<TemporaryFolder>("panel-test", "/tmp");
+    if (runtime_->Path().empty()) return;
     // The panel and every program started here share a runtime directory of the test's own.
-    ::setenv("XDG_RUNTIME_DIR", pattern, 1);
+    ::setenv("XDG_RUNTIME_DIR", runtime_->Path().c_str(), 1);
     int report[2];
     if (::pipe2(report, O_CLOEXEC) != 0) return;
     panel_ = ::fork();
@@ -89,7 +90,7 @@ class CtlThroughRunningPanelTest : public testing::Test {
       ::kill(panel_, SIGTERM);
       ::waitpid(panel_, nullptr, 0);
     }
-    if (!runtime_.empty()) fs::remove_all(runtime_);
+    runtime_.reset();
   }
 
   void SetUp() override {
@@ -111,7 +112,7 @@ class CtlThroughRunningPanelTest : public testing::Test {
 
   static inline pid_t panel_ = -1;
   static inline std::string port_;
-  static inline fs::path runtime_;
+  static inline std::unique_ptr<TemporaryFolder> runtime_;
 };
 
 TEST_F(CtlThroughRunningPanelTest, SendAndStatusAnswerAsDirectWithANote) {
@@ -156,7 +157,7 @@ TEST_F(CtlThroughRunningPanelTest, DirectIsRefusedAsHeldByThePanel) {
 TEST_F(CtlThroughRunningPanelTest, ReadmeScriptOpensAndClosesTheShutter) {
   const std::string script = ReadmeScript();
   ASSERT_FALSE(script.empty()) << "README.md shows no Python script";
-  const fs::path script_path = runtime_ / "shutter.py";
+  const fs::path script_path = runtime_->Path() / "shutter.py";
   std::ofstream(script_path) << script;
   // The shutter opens only on a ready lamp.
   ASSERT_EQ(RunCtl({"--port", port_, "send", "bb"}).out, "bb ACK\n");

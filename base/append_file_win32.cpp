@@ -1,8 +1,8 @@
 #include <windows.h>
 
-#include "link/append_file.h"
-#include "link/unique_handle.h"
-#include "link/win32_text.h"
+#include "base/append_file.h"
+#include "base/unique_handle.h"
+#include "base/win32_text.h"
 
 namespace orvane {
 

@@ -1,4 +1,4 @@
-#include "link/control_socket_path.h"
+#include "script_service/control_socket_path.h"
 
 #include <sys/stat.h>
 #include <unistd.h>

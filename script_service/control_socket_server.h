@@ -9,7 +9,7 @@
 #include <string_view>
 
 #include "link/command_exchange.h"
-#include "link/descriptor_watcher.h"
+#include "ui/descriptor_watcher.h"
 
 namespace orvane {
 

@@ -1,4 +1,4 @@
-#include "link/command_line.h"
+#include "base/command_line.h"
 
 #include <algorithm>
 #include <vector>

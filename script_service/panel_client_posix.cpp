@@ -10,10 +10,10 @@
 #include <filesystem>
 #include <string>
 
-#include "link/control_socket_path.h"
-#include "link/unique_fd.h"
-#include "link/unix_socket.h"
-#include "tools/panel_client.h"
+#include "base/unique_fd.h"
+#include "script_service/control_socket_path.h"
+#include "script_service/panel_client.h"
+#include "script_service/unix_socket.h"
 
 namespace orvane {
 

@@ -10,8 +10,8 @@
 #include <system_error>
 #include <utility>
 
-#include "link/append_file.h"
-#include "link/unique_fd.h"
+#include "base/append_file.h"
+#include "base/unique_fd.h"
 
 namespace orvane {
 

@@ -1,4 +1,4 @@
-#include "tools/panel_client.h"
+#include "script_service/panel_client.h"
 
 namespace orvane {
 

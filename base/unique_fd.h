@@ -2,7 +2,7 @@
 
 #include <unistd.h>
 
-#include "link/unique_resource.h"
+#include "base/unique_resource.h"
 
 namespace orvane {
 

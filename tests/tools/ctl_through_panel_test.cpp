@@ -23,8 +23,8 @@
 #include <thread>
 #include <vector>
 
-#include "link/control_socket_path.h"
-#include "link/unique_fd.h"
+#include "base/unique_fd.h"
+#include "script_service/control_socket_path.h"
 #include "tests/link/unitsim_child.h"
 #include "tests/support/child_process.h"
 #include "tests/support/temporary_folder.h"

@@ -1,4 +1,4 @@
-#include "link/exit_code.h"
+#include "base/exit_code.h"
 
 #include <cstdio>
 

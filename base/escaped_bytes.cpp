@@ -1,4 +1,4 @@
-#include "link/escaped_bytes.h"
+#include "base/escaped_bytes.h"
 
 namespace orvane {
 

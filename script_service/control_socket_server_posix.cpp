@@ -8,12 +8,12 @@
 #include <map>
 #include <utility>
 
-#include "link/control_socket_path.h"
-#include "link/control_socket_server.h"
+#include "base/unique_fd.h"
 #include "link/held_ports.h"
-#include "link/script_protocol.h"
-#include "link/unique_fd.h"
-#include "link/unix_socket.h"
+#include "script_service/control_socket_path.h"
+#include "script_service/control_socket_server.h"
+#include "script_service/script_protocol.h"
+#include "script_service/unix_socket.h"
 
 namespace orvane {
 

@@ -1,4 +1,4 @@
-#include "link/unix_socket.h"
+#include "script_service/unix_socket.h"
 
 #include <unistd.h>
 

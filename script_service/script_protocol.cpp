@@ -1,10 +1,10 @@
-#include "link/script_protocol.h"
+#include "script_service/script_protocol.h"
 
 #include <algorithm>
 
+#include "base/escaped_bytes.h"
 #include "link/command_exchange.h"
 #include "link/command_set.h"
-#include "link/escaped_bytes.h"
 
 namespace orvane {
 

@@ -1,7 +1,7 @@
 // Windows has no control socket yet: the same service would be a named pipe
 // (\\.\pipe\orvane-COM3) with the same line protocol; until it is built, the panel serves
 // nothing there and scripts use orvane-ctl on a port the panel does not hold.
-#include "link/control_socket_server.h"
+#include "script_service/control_socket_server.h"
 
 namespace orvane {
 
