@@ -21,7 +21,6 @@
 #include "bench/bench_support.h"
 #include "bench/floor_client.h"
 #include "link/command_exchange.h"
-#include "link/message_box.h"
 #include "link/serial_device_posix.h"
 #include "link/serial_port.h"
 #include "sim/pseudo_terminal.h"
@@ -34,13 +33,6 @@ constexpr int kExchangesPerRound = 100;
 constexpr int kSilentRounds = 3;
 constexpr int kAttempts = 5;
 constexpr int kAttemptMs = 501;
-
-class SilentBoxes final : public MessageBoxes {
- public:
-  MsgResult ShowMessage(const std::string&, const std::string&, MsgButtons, MsgIcon) override {
-    return MsgResult::kOk;
-  }
-};
 
 // The port opened and set up as Connect does it, with the panel's exchange on it.
 class PanelPort {
@@ -56,8 +48,7 @@ class PanelPort {
 
  private:
   PosixSerialDevice device_;
-  SilentBoxes boxes_;
-  CSerialPort port_{device_, boxes_};
+  CSerialPort port_{device_};
   SteadyClock clock_;
   CommandExchange exchange_{port_, clock_};
   bool ready_ = false;

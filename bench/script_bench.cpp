@@ -23,7 +23,6 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
-#include <iostream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -36,7 +35,6 @@
 #include "link/serial_port.h"
 #include "script_service/control_socket_path.h"
 #include "script_service/panel_client.h"
-#include "tools/stderr_message_boxes.h"
 
 namespace orvane::bench {
 namespace {
@@ -117,8 +115,7 @@ Stretch RunIdle(BenchPanel& panel, int ms) {
 // Round trips of "uu" through the panel's exchange code on the port itself, in microseconds.
 std::vector<double> DirectRoundTrips(const std::string& device) {
   const std::unique_ptr<SerialDevice> serial = MakeSystemSerialDevice();
-  StderrMessageBoxes boxes(std::cerr);
-  CSerialPort port(*serial, boxes);
+  CSerialPort port(*serial);
   if (!port.OpenPort(device) || !port.ApplySettings() || !port.ApplyTimeouts()) return {};
   port.Purge();
   SteadyClock clock;

@@ -15,7 +15,7 @@ COrvaneGUIV2Dlg::COrvaneGUIV2Dlg(Window& window, SerialDevice& device, Clock& cl
     : window_(window),
       clock_(clock),
       list_ports_(std::move(list_ports)),
-      m_port(device, window),
+      m_port(device),
       exchange_(m_port, clock),
       script_server_(window),
       poll_timer_(window, kPollTimerId, kPollTimerMs),

@@ -6,6 +6,7 @@
 
 #include "controller/orvane_dialog.h"
 #include "link/command_set.h"
+#include "link/serial_port.h"
 #include "ui/control_ids.h"
 #include "ui/led_slots.h"
 
@@ -85,9 +86,15 @@ void COrvaneGUIV2Dlg::OnConnectClicked() {
 }
 
 void COrvaneGUIV2Dlg::ConnectUnit() {
-  // Each step closes the port itself when it fails; the settings steps may already have
-  // told the operator why.
+  // Each step closes the port itself when it fails; a configuration step that failed is told
+  // before the failure to open.
   if (!m_port.OpenPort(port_to_open_) || !m_port.ApplySettings() || !m_port.ApplyTimeouts()) {
+    if (const auto step = m_port.FailedStep()) {
+      if (const auto message = MessageOfFailedStep(*step)) {
+        window_.ShowMessage(std::string(message->text), std::string(message->caption),
+                            MsgButtons::kOk, MsgIcon::kError);
+      }
+    }
     m_bConnected = 0;
     window_.ShowMessage("Connot open selected COM, try again", "Error", MsgButtons::kOk,
                         MsgIcon::kWarning);

@@ -2,8 +2,30 @@
 
 namespace orvane {
 
+namespace {
+struct StepMessageEntry {
+  PortStep step;
+  PortStepMessage message;
+};
+
+// A failed read of the time-outs has no message of its own.
+constexpr StepMessageEntry kStepMessages[] = {
+    {PortStep::kReadLineSettings, {"GetCommState Error", "Error"}},
+    {PortStep::kWriteLineSettings, {"SetCommState Error", "Error"}},
+    {PortStep::kWriteTimeouts, {"StCommTimeouts function failed", "Com Port Error"}},
+};
+}  // namespace
+
+std::optional<PortStepMessage> MessageOfFailedStep(PortStep step) {
+  for (const StepMessageEntry& entry : kStepMessages) {
+    if (entry.step == step) return entry.message;
+  }
+  return std::nullopt;
+}
+
 std::uint8_t CSerialPort::OpenPort(const std::string& name) {
   if (m_bPortOpen) ClosePort();
+  failed_step_.reset();
   if (name.empty()) {
     last_open_error_ = OpenError::kNotFound;
     return 0;
@@ -14,31 +36,21 @@ std::uint8_t CSerialPort::OpenPort(const std::string& name) {
 }
 
 std::uint8_t CSerialPort::ApplySettings() {
-  if (!m_bPortOpen || !device_.ReadLineSettings()) {
-    boxes_.ShowMessage("GetCommState Error", "Error", MsgButtons::kOk, MsgIcon::kError);
-    ClosePort();
-    return 0;
-  }
-  if (!device_.WriteLineSettings()) {
-    boxes_.ShowMessage("SetCommState Error", "Error", MsgButtons::kOk, MsgIcon::kError);
-    ClosePort();
-    return 0;
-  }
+  if (!m_bPortOpen || !device_.ReadLineSettings()) return Fail(PortStep::kReadLineSettings);
+  if (!device_.WriteLineSettings()) return Fail(PortStep::kWriteLineSettings);
   return 1;
 }
 
 std::uint8_t CSerialPort::ApplyTimeouts() {
-  if (!m_bPortOpen || !device_.ReadTimeouts()) {
-    ClosePort();
-    return 0;
-  }
-  if (!device_.WriteTimeouts()) {
-    boxes_.ShowMessage("StCommTimeouts function failed", "Com Port Error", MsgButtons::kOk,
-                       MsgIcon::kError);
-    ClosePort();
-    return 0;
-  }
+  if (!m_bPortOpen || !device_.ReadTimeouts()) return Fail(PortStep::kReadTimeouts);
+  if (!device_.WriteTimeouts()) return Fail(PortStep::kWriteTimeouts);
   return 1;
+}
+
+std::uint8_t CSerialPort::Fail(PortStep step) {
+  failed_step_ = step;
+  ClosePort();
+  return 0;
 }
 
 void CSerialPort::ClosePort() {

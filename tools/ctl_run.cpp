@@ -18,7 +18,6 @@
 #include "link/transcript.h"
 #include "script_service/panel_client.h"
 #include "tools/ctl_format.h"
-#include "tools/stderr_message_boxes.h"
 
 namespace orvane {
 
@@ -36,6 +35,10 @@ bool OpenLikeConnect(CSerialPort& port, const std::string& path, std::ostream& e
     return false;
   }
   if (!port.ApplySettings() || !port.ApplyTimeouts()) {
+    // The panel's box for the step, as a line, then what it means here.
+    if (const auto message = MessageOfFailedStep(*port.FailedStep())) {
+      err << "orvane-ctl: " << message->caption << ": " << message->text << '\n';
+    }
     err << "orvane-ctl: " << path << " cannot be set to the unit's line format\n";
     return false;
   }
@@ -116,8 +119,7 @@ int RunDirect(const CtlOptions& options, std::ostream& out, std::ostream& err) {
     transcript.emplace(options.transcript, wall_clock, "orvane-ctl", err);
   }
   const std::unique_ptr<SerialDevice> device = MakeSystemSerialDevice();
-  StderrMessageBoxes boxes(err);
-  CSerialPort port(*device, boxes);
+  CSerialPort port(*device);
   if (!OpenLikeConnect(port, options.port, err)) return kCtlPortFailed;
   SteadyClock clock;
   CommandExchange exchange(port, clock);

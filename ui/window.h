@@ -2,9 +2,9 @@
 
 #include <string>
 
-#include "link/message_box.h"
 #include "ui/descriptor_watcher.h"
 #include "ui/led.h"
+#include "ui/message_box.h"
 
 namespace orvane {
 

@@ -6,7 +6,6 @@
 #include <vector>
 
 #include "link/command_exchange.h"
-#include "link/message_box.h"
 #include "link/reply_bytes.h"
 #include "link/serial_port.h"
 #include "sim/unit_line.h"
@@ -15,29 +14,6 @@
 #include "tests/support/virtual_clock.h"
 
 namespace orvane::test {
-
-struct ShownMessage {
-  std::string text;
-  std::string caption;
-  MsgButtons buttons;
-  MsgIcon icon;
-  bool operator==(const ShownMessage&) const = default;
-};
-
-inline void PrintTo(const ShownMessage& m, std::ostream* os) {
-  *os << '"' << m.text << "\" / \"" << m.caption << "\" buttons " << static_cast<int>(m.buttons)
-      << " icon " << static_cast<int>(m.icon);
-}
-
-class RecordedMessageBoxes final : public MessageBoxes {
- public:
-  MsgResult ShowMessage(const std::string& text, const std::string& caption, MsgButtons buttons,
-                        MsgIcon icon) override {
-    shown.push_back({text, caption, buttons, icon});
-    return MsgResult::kOk;
-  }
-  std::vector<ShownMessage> shown;
-};
 
 // The port and the exchange exactly as the panel holds them, over the in-process fake device
 // wired to the simulated unit, on virtual time.
@@ -63,8 +39,7 @@ struct FakeLink {
   UnitModel model;
   UnitLine line{model};
   FakeSerialDevice device{clock, line};
-  RecordedMessageBoxes boxes;
-  CSerialPort port{device, boxes};
+  CSerialPort port{device};
   CommandExchange exchange{port, clock};
   int attempt_timeouts = 0;
 };

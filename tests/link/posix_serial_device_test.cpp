@@ -51,8 +51,7 @@ struct PtyLink {
 
   PseudoTerminal pty;
   PosixSerialDevice device;
-  RecordedMessageBoxes boxes;
-  CSerialPort port{device, boxes};
+  CSerialPort port{device};
   SteadyClock clock;
   CommandExchange exchange{port, clock};
   int attempt_timeouts = 0;
@@ -104,7 +103,7 @@ TEST(PosixSerialDeviceTest, LineIsRaw8N1At9600WithoutFlowControl) {
   EXPECT_EQ(::cfgetospeed(&line), B9600);
   EXPECT_EQ(line.c_cc[VMIN], 0);
   EXPECT_EQ(line.c_cc[VTIME], 0);
-  EXPECT_TRUE(link.boxes.shown.empty());
+  EXPECT_FALSE(link.port.FailedStep());
 }
 
 TEST(PosixSerialDeviceTest, RoundTripCarriesEveryByteUnchanged) {

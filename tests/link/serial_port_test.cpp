@@ -9,44 +9,45 @@ namespace orvane::test {
 namespace {
 
 struct ConfigureFailure {
-  std::string name;
   bool FakeSerialDevice::*fault;
-  std::optional<ShownMessage> message;
+  PortStep step;
+  std::optional<PortStepMessage> message;
 };
 
-TEST(SerialPortTest, EachConfigurationFailureShowsItsMessageAndClosesThePort) {
+TEST(SerialPortTest, EachConfigurationFailureIsReportedByItsStepAndClosesThePort) {
   const ConfigureFailure cases[] = {
-      {"read settings", &FakeSerialDevice::fail_read_settings,
-       ShownMessage{"GetCommState Error", "Error", MsgButtons::kOk, MsgIcon::kError}},
-      {"write settings", &FakeSerialDevice::fail_write_settings,
-       ShownMessage{"SetCommState Error", "Error", MsgButtons::kOk, MsgIcon::kError}},
-      {"read time-outs", &FakeSerialDevice::fail_read_timeouts, std::nullopt},
-      {"write time-outs", &FakeSerialDevice::fail_write_timeouts,
-       ShownMessage{"StCommTimeouts function failed", "Com Port Error", MsgButtons::kOk,
-                    MsgIcon::kError}},
+      {&FakeSerialDevice::fail_read_settings, PortStep::kReadLineSettings,
+       PortStepMessage{"GetCommState Error", "Error"}},
+      {&FakeSerialDevice::fail_write_settings, PortStep::kWriteLineSettings,
+       PortStepMessage{"SetCommState Error", "Error"}},
+      {&FakeSerialDevice::fail_read_timeouts, PortStep::kReadTimeouts, std::nullopt},
+      {&FakeSerialDevice::fail_write_timeouts, PortStep::kWriteTimeouts,
+       PortStepMessage{"StCommTimeouts function failed", "Com Port Error"}},
   };
   for (const auto& c : cases) {
-    SCOPED_TRACE(c.name);
+    SCOPED_TRACE(static_cast<int>(c.step));
     FakeLink f;
     f.device.*c.fault = true;
 
     EXPECT_FALSE(f.Connect());
 
-    if (c.message) {
-      EXPECT_EQ(f.boxes.shown, std::vector<ShownMessage>{*c.message});
-    } else {
-      EXPECT_TRUE(f.boxes.shown.empty());
-    }
+    EXPECT_EQ(f.port.FailedStep(), c.step);
+    EXPECT_EQ(MessageOfFailedStep(c.step), c.message);
     EXPECT_EQ(f.port.m_bPortOpen, 0);
     EXPECT_FALSE(f.device.IsOpen());
+
+    // A port that opens afterwards has no failure left to report.
+    f.device.*c.fault = false;
+    EXPECT_TRUE(f.Connect());
+    EXPECT_FALSE(f.port.FailedStep());
   }
 }
 
-TEST(SerialPortTest, ConfiguredPortIsOpenWithoutMessages) {
+TEST(SerialPortTest, ConfiguredPortIsOpenWithNothingToReport) {
   FakeLink f;
   EXPECT_TRUE(f.Connect());
   EXPECT_EQ(f.port.m_bPortOpen, 1);
-  EXPECT_TRUE(f.boxes.shown.empty());
+  EXPECT_FALSE(f.port.FailedStep());
 }
 
 TEST(SerialPortTest, ClosedPortIsNeverWrittenTo) {
@@ -74,7 +75,7 @@ TEST(SerialPortTest, OpenFailuresReportWhy) {
   EXPECT_EQ(f.port.OpenPort("/dev/ttyFAKE1"), 0);
   EXPECT_EQ(f.port.LastOpenError(), OpenError::kBusy);
   EXPECT_EQ(f.device.OpenCount(), 0);
-  EXPECT_TRUE(f.boxes.shown.empty());
+  EXPECT_FALSE(f.port.FailedStep());
 }
 
 TEST(SerialPortTest, OpeningAnotherPortClosesTheOpenOne) {

@@ -8,8 +8,7 @@ enum class MsgButtons { kOk, kYesNo };
 enum class MsgIcon { kNone, kWarning, kError };
 enum class MsgResult { kOk, kYes, kNo };
 
-// The modal message box of the dialog; the port and the controller report to the operator
-// only through it.
+// The modal message box of the dialog: the controller reports to the operator only through it.
 class MessageBoxes {
  public:
   virtual ~MessageBoxes() = default;
