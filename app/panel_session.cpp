@@ -44,9 +44,10 @@ PanelSession::PanelSession(const PanelOptions& options, std::unique_ptr<Simulate
   dialog_.Attach(controller_);
 }
 
-std::vector<PortInfo> PanelSession::ListPorts() {
-  scanned_ = FindSerialPorts(scanned_);
-  return OrderPorts(simulated_port_, named_ports_, scanned_);
+PortScan PanelSession::ListPorts() {
+  PortScan scan = FindSerialPorts(scanned_);
+  scanned_ = scan.ports;
+  return {OrderPorts(simulated_port_, named_ports_, scanned_), std::move(scan.denied)};
 }
 
 }  // namespace orvane

@@ -34,7 +34,7 @@ class PanelSession {
  private:
   PanelSession(const PanelOptions& options, std::unique_ptr<SimulatedUnit> simulated);
   // The start-up scan, and each later one, which opens only ports it had not found before.
-  std::vector<PortInfo> ListPorts();
+  PortScan ListPorts();
 
   // Goes last, so that the port is closed before the unit behind it stops.
   std::unique_ptr<SimulatedUnit> simulated_;

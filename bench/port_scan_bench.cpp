@@ -35,7 +35,7 @@ double MedianMs(Work&& work) {
 int main() {
   const std::vector<orvane::PortInfo> candidates = orvane::ListTtyCandidates("/sys/class/tty");
   std::vector<orvane::PortInfo> listed;
-  const double scan_ms = MedianMs([&listed] { listed = orvane::FindSerialPorts(); });
+  const double scan_ms = MedianMs([&listed] { listed = orvane::FindSerialPorts().ports; });
   const double rescan_ms = MedianMs([&listed] { orvane::FindSerialPorts(listed); });
   const double open_close_ms = MedianMs([&candidates] {
     for (const orvane::PortInfo& candidate : candidates) {

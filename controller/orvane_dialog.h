@@ -4,6 +4,7 @@
 #include <deque>
 #include <functional>
 #include <optional>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -24,8 +25,9 @@
 
 namespace orvane {
 
-// Finds the ports offered in the port list, in the order they are listed.
-using PortLister = std::function<std::vector<PortInfo>()>;
+// Finds the ports offered in the port list, in the order they are listed, and those left out
+// for lack of permission.
+using PortLister = std::function<PortScan()>;
 
 // The controller of the main dialog: turns the operator's actions into commands and the
 // unit's replies into panel state. It reaches the screen only through Window, the unit only
@@ -65,8 +67,9 @@ class COrvaneGUIV2Dlg final : public WindowEvents {
   // Scans again before the port list opens, while no session holds a port: an adapter
   // plugged in since start-up is offered without a restart.
   void RefreshPortList();
-  // Row k of the port list becomes m_ports[k], its path with its description beside it.
-  void FillPortList(std::vector<PortInfo> ports);
+  // Row k of the port list becomes m_ports[k], its path with its description beside it. Ports
+  // left out for lack of permission are told on the console, each once.
+  void FillPortList(PortScan scan);
 
   // ---- Session (session.cpp)
   void OnConnectClicked();
@@ -206,6 +209,7 @@ class COrvaneGUIV2Dlg final : public WindowEvents {
   Window& window_;                     // the dialog's controls, timers and message boxes
   Clock& clock_;                       // monotonic time, which the countdown is read from
   PortLister list_ports_;              // the port scan
+  std::set<std::string> denied_told_;  // ports told on the console as denied
   CSerialPort m_port;                  // the port the unit hangs on
   CommandExchange exchange_;           // every command and reply goes through it
   ControlSocketServer script_server_;  // the user's scripts reach the unit through it

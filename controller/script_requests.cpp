@@ -20,7 +20,10 @@ constexpr std::size_t kScriptQueueLength = 16;
 
 void COrvaneGUIV2Dlg::ServeScripts() {
   std::string error;
-  if (!script_server_.Serve(port_to_open_, error)) {
+  // The path, so that a script finds the socket without guessing where the runtime area is.
+  if (script_server_.Serve(port_to_open_, error)) {
+    window_.ReportToConsole("OrvaneGUIV2: control socket: " + script_server_.Path().string());
+  } else {
     window_.ReportToConsole("OrvaneGUIV2: scripts cannot reach the unit: " + error);
   }
 }

@@ -29,6 +29,25 @@ constexpr ControlState kSessionControls[] = {
     {IDC_INTENSITY_LIST, true}, {IDC_EXPOSURE_TIMER, true},
 };
 
+// Said once a port: which ports the operator cannot open, and the group whose members can.
+std::string DeniedPortsLine(const std::vector<DeniedPort>& denied) {
+  std::string ports;
+  std::vector<std::string> groups;
+  for (const DeniedPort& port : denied) {
+    ports += (ports.empty() ? "" : ", ") + port.path;
+    if (!port.group.empty() && std::ranges::find(groups, port.group) == groups.end()) {
+      groups.push_back(port.group);
+    }
+  }
+  std::string line = "OrvaneGUIV2: left out of the port list for lack of permission: " + ports;
+  if (groups.empty()) return line + "; ask the administrator for access";
+  for (const std::string& group : groups) {
+    line += (group == groups.front() ? "; join the group " : " or ") + group;
+    line += " (sudo usermod -aG " + group + " $USER)";
+  }
+  return line + " and log in again";
+}
+
 constexpr const char* kNoResponseOnConnect =
     "No response from Unit. Check connections and/or COM port.\r\n"
     " Then reconnect after closing this window.";
@@ -40,13 +59,16 @@ void COrvaneGUIV2Dlg::ScanComPorts() {
   if (!m_ports.empty()) window_.ComboSetCurSel(IDC_PORT_LIST, 0);
 }
 
-void COrvaneGUIV2Dlg::FillPortList(std::vector<PortInfo> ports) {
+void COrvaneGUIV2Dlg::FillPortList(PortScan scan) {
   window_.ComboResetContent(IDC_PORT_LIST);
-  m_ports = std::move(ports);
+  m_ports = std::move(scan.ports);
   for (int row = 0; row < static_cast<int>(m_ports.size()); ++row) {
     window_.ComboAddString(IDC_PORT_LIST, m_ports[row].path);
     window_.ComboSetItemDescription(IDC_PORT_LIST, row, m_ports[row].description);
   }
+  std::erase_if(scan.denied,
+                [this](const DeniedPort& port) { return !denied_told_.insert(port.path).second; });
+  if (!scan.denied.empty()) window_.ReportToConsole(DeniedPortsLine(scan.denied));
 }
 
 void COrvaneGUIV2Dlg::RefreshPortList() {
@@ -87,13 +109,17 @@ void COrvaneGUIV2Dlg::OnConnectClicked() {
 
 void COrvaneGUIV2Dlg::ConnectUnit() {
   // Each step closes the port itself when it fails; a configuration step that failed is told
-  // before the failure to open.
+  // before the failure to open. The box says no more than that; why goes to the console.
   if (!m_port.OpenPort(port_to_open_) || !m_port.ApplySettings() || !m_port.ApplyTimeouts()) {
     if (const auto step = m_port.FailedStep()) {
       if (const auto message = MessageOfFailedStep(*step)) {
         window_.ShowMessage(std::string(message->text), std::string(message->caption),
                             MsgButtons::kOk, MsgIcon::kError);
       }
+      window_.ReportToConsole("OrvaneGUIV2: " + port_to_open_ +
+                              " cannot be set to the unit's line format");
+    } else {
+      window_.ReportToConsole("OrvaneGUIV2: " + m_port.LastOpenDetail());
     }
     m_bConnected = 0;
     window_.ShowMessage("Connot open selected COM, try again", "Error", MsgButtons::kOk,

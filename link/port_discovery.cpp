@@ -3,6 +3,7 @@
 #include <fcntl.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <string>
 
 #include "base/unique_fd.h"
@@ -25,26 +26,39 @@ bool LockedByAnother(const std::filesystem::path& lock_dir, const std::string& d
 
 }  // namespace
 
-bool ProbePort(const std::string& device) {
+OpenError ProbePort(const std::string& device) {
   const UniqueFd fd(::open(device.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC));
+  if (!fd.Valid())
+    return errno == EACCES || errno == EPERM ? OpenError::kPermissionDenied : OpenError::kOther;
   int error = 0;
-  return fd.Valid() && TakeUnsharedPort(fd.Get(), error) == OpenError::kNone;
+  return TakeUnsharedPort(fd.Get(), error);
 }
 
-std::vector<PortInfo> FindSerialPorts(const PortScanSeam& seam,
-                                      const std::vector<PortInfo>& listed) {
-  std::vector<PortInfo> found;
+PortScan FindSerialPorts(const PortScanSeam& seam, const std::vector<PortInfo>& listed) {
+  PortScan scan;
   for (PortInfo& port : ListTtyCandidates(seam.tty_class_dir)) {
     const bool was_listed = std::ranges::any_of(
         listed, [&port](const PortInfo& known) { return known.path == port.path; });
-    if (was_listed || (!LockedByAnother(seam.lock_dir, port.path) && seam.probe(port.path))) {
-      found.push_back(std::move(port));
+    if (was_listed) {
+      scan.ports.push_back(std::move(port));
+      continue;
+    }
+    if (LockedByAnother(seam.lock_dir, port.path)) continue;
+    switch (seam.probe(port.path)) {
+      case OpenError::kNone:
+        scan.ports.push_back(std::move(port));
+        break;
+      case OpenError::kPermissionDenied:
+        scan.denied.push_back({port.path, seam.group(port.path)});
+        break;
+      default:
+        break;
     }
   }
-  return found;
+  return scan;
 }
 
-std::vector<PortInfo> FindSerialPorts(const std::vector<PortInfo>& listed) {
+PortScan FindSerialPorts(const std::vector<PortInfo>& listed) {
   return FindSerialPorts(PortScanSeam{}, listed);
 }
 

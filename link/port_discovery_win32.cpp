@@ -24,17 +24,17 @@ bool ComNameExists(const std::string& name) {
 // opened than opening them: a name that does not exist fails at once, a port held by another
 // program fails with access denied and is left out. Each port found is closed at once;
 // nothing is configured or sent. A port listed before is only looked up by its name.
-std::vector<PortInfo> FindSerialPorts(const std::vector<PortInfo>& listed) {
-  std::vector<PortInfo> ports;
+PortScan FindSerialPorts(const std::vector<PortInfo>& listed) {
+  PortScan scan;
   for (int number = 1; number <= kLastComNumber; ++number) {
     std::string name = "COM" + std::to_string(number);
     const bool was_listed =
         std::ranges::any_of(listed, [&name](const PortInfo& port) { return port.path == name; });
     if (was_listed ? ComNameExists(name) : OpenComDevice(name).Valid()) {
-      ports.push_back({std::move(name), {}});
+      scan.ports.push_back({std::move(name), {}});
     }
   }
-  return ports;
+  return scan;
 }
 
 }  // namespace orvane

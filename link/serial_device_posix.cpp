@@ -128,6 +128,11 @@ std::string DetailFor(OpenError kind, const std::string& path, int error) {
 
 }  // namespace
 
+std::string DeviceGroup(const std::string& path) {
+  struct stat info {};
+  return ::stat(path.c_str(), &info) == 0 ? GroupName(info.st_gid) : std::string();
+}
+
 OpenError TakeUnsharedPort(int fd, int& error) {
   termios probe{};
   if (::tcgetattr(fd, &probe) != 0) {

@@ -18,6 +18,10 @@ namespace orvane {
 // The kind of the failed step, with its errno in `error` where it has one.
 OpenError TakeUnsharedPort(int fd, int& error);
 
+// The name of the group that owns the device at `path` (its number when it has no name),
+// empty when the device cannot be looked at.
+std::string DeviceGroup(const std::string& path);
+
 // A serial device on termios: a device path such as /dev/ttyUSB0 or a pseudo-terminal.
 // Reads never wait in the driver; waiting is WaitForInput's job, on a deadline.
 class PosixSerialDevice final : public SerialDevice {

@@ -28,10 +28,12 @@ std::uint8_t CSerialPort::OpenPort(const std::string& name) {
   failed_step_.reset();
   if (name.empty()) {
     last_open_error_ = OpenError::kNotFound;
+    last_open_detail_ = "no port is named";
     return 0;
   }
   last_open_error_ = device_.Open(name);
   m_bPortOpen = last_open_error_ == OpenError::kNone ? 1 : 0;
+  last_open_detail_ = m_bPortOpen ? std::string() : device_.LastOpenDetail();
   return m_bPortOpen;
 }
 

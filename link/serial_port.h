@@ -48,7 +48,8 @@ class CSerialPort {
   void WaitForInput(int timeout_ms);
 
   OpenError LastOpenError() const { return last_open_error_; }
-  std::string LastOpenDetail() const { return device_.LastOpenDetail(); }
+  // Why the last open failed, for a console; empty after one that succeeded.
+  std::string LastOpenDetail() const { return last_open_detail_; }
 
   // 1 exactly while a device is open.
   std::uint8_t m_bPortOpen = 0;
@@ -59,6 +60,7 @@ class CSerialPort {
 
   SerialDevice& device_;
   OpenError last_open_error_ = OpenError::kNone;
+  std::string last_open_detail_;
   std::optional<PortStep> failed_step_;
 };
 

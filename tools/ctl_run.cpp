@@ -24,7 +24,8 @@ namespace orvane {
 namespace {
 
 int ListPorts(std::ostream& out) {
-  for (const auto& port : FindSerialPorts()) out << port.path << '\t' << port.description << '\n';
+  for (const auto& port : FindSerialPorts().ports)
+    out << port.path << '\t' << port.description << '\n';
   return kExitOk;
 }
 

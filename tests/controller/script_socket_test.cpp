@@ -63,7 +63,9 @@ TEST_F(ScriptSocketTest, ReplacesAStaleSocketButNotALiveOne) {
   ASSERT_TRUE(S_ISSOCK(ModeOf(Socket())));
   ASSERT_TRUE(panel.Connect());
   EXPECT_EQ(Ask("vv\n"), Lines{"DATA 23"});
-  EXPECT_TRUE(panel.window.ConsoleLines().empty());
+  // A script finds the socket from this line, without guessing the runtime area.
+  EXPECT_EQ(panel.window.ConsoleLines(),
+            Lines{"OrvaneGUIV2: control socket: " + Socket().string()});
   panel.window.Click(IDC_DISCONNECT);
   panel.window.Settle();
 
@@ -76,9 +78,9 @@ TEST_F(ScriptSocketTest, ReplacesAStaleSocketButNotALiveOne) {
   EXPECT_TRUE(accepted.Valid());
   EXPECT_TRUE(panel.dlg.View().connected);
   // Said to whoever started the panel, not to the operator in a box.
-  ASSERT_EQ(panel.window.ConsoleLines().size(), 1u);
+  ASSERT_EQ(panel.window.ConsoleLines().size(), 2u);
   EXPECT_TRUE(
-      panel.window.ConsoleLines()[0].starts_with("OrvaneGUIV2: scripts cannot reach the unit: "));
+      panel.window.ConsoleLines()[1].starts_with("OrvaneGUIV2: scripts cannot reach the unit: "));
   EXPECT_EQ(panel.window.Boxes().size(), 0u);
 }
 

@@ -68,6 +68,8 @@ struct ConnectFailure {
   std::vector<BoxSeen> boxes;
   Commands sent;
   bool port_left_open;
+  // What whoever started the panel reads on its console: why, where the box does not say.
+  std::vector<std::string> console;
 };
 
 const BoxSeen kCannotOpen{"Connot open selected COM, try again", "Error", MsgButtons::kOk,
@@ -91,6 +93,7 @@ TEST_P(ConnectFailureTest, LeavesThePanelAsItWas) {
   EXPECT_EQ(BoxesOf(panel.window), failure.boxes);
   EXPECT_EQ(panel.Commands(), failure.sent);
   EXPECT_EQ(panel.device.IsOpen(), failure.port_left_open);
+  EXPECT_EQ(panel.window.ConsoleLines(), failure.console);
   EXPECT_FALSE(panel.dlg.View().connected);
   EXPECT_EQ(panel.dlg.View().pending, PC_NONE);
   EXPECT_EQ(LookOf(panel.window), before);
@@ -112,7 +115,8 @@ INSTANTIATE_TEST_SUITE_P(
                        },
                        {kCannotOpen},
                        {},
-                       false},
+                       false,
+                       {"OrvaneGUIV2: no port is named"}},
         ConnectFailure{"BoxCleared",
                        [](PanelFixture& p) {
                          p.window.TypeText(IDC_PORT_LIST, "");
@@ -120,51 +124,60 @@ INSTANTIATE_TEST_SUITE_P(
                        },
                        {kCannotOpen},
                        {},
-                       false},
+                       false,
+                       {"OrvaneGUIV2: no port is named"}},
         ConnectFailure{"PortHeldByAnotherProgram",
                        [](PanelFixture& p) { p.device.SetBusy(PanelFixture::kPortPath, true); },
                        {kCannotOpen},
                        {},
-                       false},
+                       false,
+                       {"OrvaneGUIV2: /dev/ttyFAKE0: held by another program"}},
         ConnectFailure{
             "LineSettingsUnreadable",
             [](PanelFixture& p) { p.device.fail_read_settings = true; },
             {{"GetCommState Error", "Error", MsgButtons::kOk, MsgIcon::kError}, kCannotOpen},
             {},
-            false},
+            false,
+            {"OrvaneGUIV2: /dev/ttyFAKE0 cannot be set to the unit's line format"}},
         ConnectFailure{
             "LineSettingsRejected",
             [](PanelFixture& p) { p.device.fail_write_settings = true; },
             {{"SetCommState Error", "Error", MsgButtons::kOk, MsgIcon::kError}, kCannotOpen},
             {},
-            false},
+            false,
+            {"OrvaneGUIV2: /dev/ttyFAKE0 cannot be set to the unit's line format"}},
         ConnectFailure{"TimeoutsUnreadable",
                        [](PanelFixture& p) { p.device.fail_read_timeouts = true; },
                        {kCannotOpen},
                        {},
-                       false},
+                       false,
+                       {"OrvaneGUIV2: /dev/ttyFAKE0 cannot be set to the unit's line format"}},
         ConnectFailure{
             "TimeoutsRejected",
             [](PanelFixture& p) { p.device.fail_write_timeouts = true; },
             {{"StCommTimeouts function failed", "Com Port Error", MsgButtons::kOk, MsgIcon::kError},
              kCannotOpen},
             {},
-            false},
+            false,
+            {"OrvaneGUIV2: /dev/ttyFAKE0 cannot be set to the unit's line format"}},
         ConnectFailure{"StartRefused",
                        [](PanelFixture& p) { p.unit.Refuse("tt"); },
                        {{"Command is wrong", "Error", MsgButtons::kOk, MsgIcon::kWarning}},
                        {"tt"},
-                       true},
+                       true,
+                       {}},
         ConnectFailure{"StartUnanswered",
                        [](PanelFixture& p) { p.line.Faults().silent = true; },
                        {kNoResponseOnConnect},
                        Repeated("tt"),
-                       false},
+                       false,
+                       {}},
         ConnectFailure{"StartAnsweredWithANumber",
                        [](PanelFixture& p) { p.unit.SetAnswer("tt", "7"); },
                        {kNoResponseOnConnect},
                        {"tt"},
-                       false}),
+                       false,
+                       {}}),
     [](const ::testing::TestParamInfo<ConnectFailure>& info) { return info.param.name; });
 
 struct TypedPort {
@@ -307,6 +320,33 @@ TEST(PortList, StaysAsItIsWhileAPortIsHeld) {
     EXPECT_EQ(panel.window.ComboItems(IDC_PORT_LIST),
               std::vector<std::string>{PanelFixture::kPortPath});
   }
+}
+
+// An operator who may open no port sees an empty list and the box; the console names the ports
+// left out and the group to join, each port once however often the list is opened again.
+TEST(PortList, PortsDeniedForPermissionAreToldOnceEachWithTheGroupToJoin) {
+  PanelFixture panel(std::vector<PortInfo>{});
+  panel.denied = {{"/dev/ttyUSB0", "dialout"}, {"/dev/ttyS0", "dialout"}};
+  panel.window.OpenDropDown(IDC_PORT_LIST);
+  panel.window.Settle();
+  panel.window.OpenDropDown(IDC_PORT_LIST);
+  panel.window.Settle();
+  panel.denied.push_back({"/dev/ttyACM0", "uucp"});
+  panel.window.OpenDropDown(IDC_PORT_LIST);
+  panel.window.Settle();
+  panel.window.Click(IDC_CONNECT);
+  panel.window.Settle();
+
+  EXPECT_TRUE(panel.window.ComboItems(IDC_PORT_LIST).empty());
+  EXPECT_EQ(BoxesOf(panel.window), std::vector<BoxSeen>{kCannotOpen});
+  EXPECT_EQ(panel.window.ConsoleLines(),
+            (std::vector<std::string>{
+                "OrvaneGUIV2: left out of the port list for lack of permission: /dev/ttyUSB0, "
+                "/dev/ttyS0; join the group dialout (sudo usermod -aG dialout $USER) and log in "
+                "again",
+                "OrvaneGUIV2: left out of the port list for lack of permission: /dev/ttyACM0; "
+                "join the group uucp (sudo usermod -aG uucp $USER) and log in again",
+                "OrvaneGUIV2: no port is named"}));
 }
 
 // A unit that lags for a few seconds answers each command only after its first attempt timed

@@ -131,12 +131,12 @@ TEST(SysfsTtyTest, MissingClassDirectoryGivesNoPorts) {
 }
 
 TEST(PortDiscoveryTest, PortHeldByAnotherProgramIsLeftOut) {
-  const std::vector<PortInfo> before = FindSerialPorts();
+  const std::vector<PortInfo> before = FindSerialPorts().ports;
   if (before.empty()) GTEST_SKIP() << "this machine has no serial port to hold";
   PosixSerialDevice holder;
   ASSERT_EQ(holder.Open(before.front().path), OpenError::kNone);
 
-  const std::vector<PortInfo> during = FindSerialPorts();
+  const std::vector<PortInfo> during = FindSerialPorts().ports;
   EXPECT_EQ(std::count(during.begin(), during.end(), before.front()), 0);
   EXPECT_EQ(during.size(), before.size() - 1);
 }
@@ -148,20 +148,26 @@ std::vector<std::string> PathsOf(const std::vector<PortInfo>& ports) {
 }
 
 // The scan over a made-up sysfs tree and a lock directory of the test's own, with a probe that
-// counts its opens and fails for the ports that another program holds.
+// counts its opens and fails for the ports that another program holds or that this user may
+// not open; every device belongs to the group "dialout".
 class PortScanTest : public testing::Test {
  protected:
   PortScanSeam Seam() {
-    return {sys_.TtyClass(), locks_.Path(), [this](const std::string& device) {
+    return {sys_.TtyClass(), locks_.Path(),
+            [this](const std::string& device) {
               ++opens_[device];
-              return !held_.contains(device);
-            }};
+              if (held_.contains(device)) return OpenError::kBusy;
+              return denied_.contains(device) ? OpenError::kPermissionDenied : OpenError::kNone;
+            },
+            [](const std::string&) { return std::string("dialout"); }};
   }
 
   // Scans and returns the paths listed; opens_ then counts this scan's opens alone.
   std::vector<std::string> Scan() {
     opens_.clear();
-    listed_ = FindSerialPorts(Seam(), listed_);
+    PortScan scan = FindSerialPorts(Seam(), listed_);
+    listed_ = std::move(scan.ports);
+    denied_seen_ = std::move(scan.denied);
     return PathsOf(listed_);
   }
 
@@ -169,7 +175,9 @@ class PortScanTest : public testing::Test {
   TemporaryFolder locks_{"lock"};
   std::map<std::string, int> opens_;
   std::set<std::string> held_;
+  std::set<std::string> denied_;
   std::vector<PortInfo> listed_;
+  std::vector<DeniedPort> denied_seen_;  // what the last scan left out for permission
 };
 
 using Opens = std::map<std::string, int>;
@@ -200,6 +208,25 @@ TEST_F(PortScanTest, LaterScansOpenOnlyPortsNotListedBefore) {
   held_.clear();
   EXPECT_EQ(Scan(), (std::vector<std::string>{"/dev/ttyUSB1", "/dev/ttyACM0", "/dev/ttyS0"}));
   EXPECT_EQ(opens_, (Opens{{"/dev/ttyUSB1", 1}, {"/dev/ttyACM0", 1}}));
+}
+
+// A port this user may not open is not listed, but named with its group, so the operator learns
+// what to join; one held by another program is neither. Once permission is granted, it is listed.
+TEST_F(PortScanTest, PortDeniedForPermissionIsReportedWithItsGroup) {
+  sys_.AddTty("ttyUSB0", "usb1/1-1/1-1:1.0/ttyUSB0");
+  sys_.AddTty("ttyS0", "platform/serial8250.0");
+  sys_.SetType("ttyS0", 4);
+  sys_.AddTty("ttyACM0", "usb1/1-3/1-3:1.0");
+  denied_ = {"/dev/ttyUSB0", "/dev/ttyS0"};
+  held_.insert("/dev/ttyACM0");
+
+  EXPECT_TRUE(Scan().empty());
+  EXPECT_EQ(denied_seen_,
+            (std::vector<DeniedPort>{{"/dev/ttyUSB0", "dialout"}, {"/dev/ttyS0", "dialout"}}));
+
+  denied_.clear();
+  EXPECT_EQ(Scan(), (std::vector<std::string>{"/dev/ttyUSB0", "/dev/ttyS0"}));
+  EXPECT_TRUE(denied_seen_.empty());
 }
 
 struct ScanLockCase {
@@ -265,7 +292,7 @@ INSTANTIATE_TEST_SUITE_P(
 struct ProbeCase {
   const char* name;
   std::optional<HoldingProcess::Hold> hold;  // none: nobody holds the port
-  bool free;
+  OpenError probed;
 };
 
 void PrintTo(const ProbeCase& c, std::ostream* os) { *os << c.name; }
@@ -283,20 +310,21 @@ TEST_P(ProbePortTest, TellsAFreePortFromAHeldOne) {
     ASSERT_TRUE(holder->Ready());
   }
 
-  EXPECT_EQ(ProbePort(pty.SlavePath()), GetParam().free);
-  if (!GetParam().free) return;
+  EXPECT_EQ(ProbePort(pty.SlavePath()), GetParam().probed);
+  if (GetParam().probed != OpenError::kNone) return;
   EXPECT_FALSE(HeldExclusively(pty.SlavePath()));
   const UniqueFd after(::open(pty.SlavePath().c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK));
   ASSERT_TRUE(after.Valid());
   EXPECT_EQ(::flock(after.Get(), LOCK_EX | LOCK_NB), 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(Holds, ProbePortTest,
-                         testing::Values(ProbeCase{"Free", std::nullopt, true},
-                                         ProbeCase{"Flock", HoldingProcess::Hold::kFlock, false},
-                                         ProbeCase{"ExclusiveFlag",
-                                                   HoldingProcess::Hold::kExclusiveFlag, false}),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Holds, ProbePortTest,
+    testing::Values(ProbeCase{"Free", std::nullopt, OpenError::kNone},
+                    ProbeCase{"Flock", HoldingProcess::Hold::kFlock, OpenError::kBusy},
+                    ProbeCase{"ExclusiveFlag", HoldingProcess::Hold::kExclusiveFlag,
+                              OpenError::kBusy}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace test

@@ -53,7 +53,9 @@ struct PanelFixture {
   HeadlessWindow window{clock};
   // What the port scan finds; change it before a new scan.
   std::vector<PortInfo> ports;
-  COrvaneGUIV2Dlg dlg{window, device, clock, [this] { return ports; }};
+  // What the scan leaves out for lack of permission.
+  std::vector<DeniedPort> denied;
+  COrvaneGUIV2Dlg dlg{window, device, clock, [this] { return PortScan{ports, denied}; }};
 };
 
 }  // namespace orvane::test

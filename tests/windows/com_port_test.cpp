@@ -87,7 +87,7 @@ TEST_F(UnitPortTest, ExchangesAByteAtATime) {
 }
 
 TEST_F(UnitPortTest, PortIsListedByItsName) {
-  const std::vector<PortInfo> ports = FindSerialPorts();
+  const std::vector<PortInfo> ports = FindSerialPorts().ports;
 
   EXPECT_TRUE(std::any_of(ports.begin(), ports.end(),
                           [this](const PortInfo& p) { return p.path == port_; }));
@@ -105,7 +105,7 @@ TEST_F(UnitPortTest, HeldPortIsBusyAndNotListed) {
 
   Win32SerialDevice second;
   EXPECT_EQ(second.Open(port_), OpenError::kBusy);
-  const std::vector<PortInfo> ports = FindSerialPorts();
+  const std::vector<PortInfo> ports = FindSerialPorts().ports;
   EXPECT_TRUE(std::none_of(ports.begin(), ports.end(),
                            [this](const PortInfo& p) { return p.path == port_; }));
 }
