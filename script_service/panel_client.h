@@ -32,6 +32,8 @@ class PanelClient {
   virtual ~PanelClient() = default;
   // The panel's process id.
   virtual long Pid() const = 0;
+  // Where the panel was reached: the socket's path.
+  virtual std::string Address() const = 0;
   // Sends one request and returns the answer line without its line feed; nothing, with why in
   // `failure`, when the panel goes away or does not answer in time.
   virtual std::optional<std::string> Ask(std::string_view request, std::string& failure) = 0;

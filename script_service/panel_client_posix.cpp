@@ -23,9 +23,11 @@ using Clock = std::chrono::steady_clock;
 
 class SocketPanelClient final : public PanelClient {
  public:
-  SocketPanelClient(UniqueFd fd, long pid) : fd_(std::move(fd)), pid_(pid) {}
+  SocketPanelClient(UniqueFd fd, long pid, std::filesystem::path path)
+      : fd_(std::move(fd)), pid_(pid), path_(std::move(path)) {}
 
   long Pid() const override { return pid_; }
+  std::string Address() const override { return path_.string(); }
 
   std::optional<std::string> Ask(std::string_view request, std::string& failure) override {
     const Clock::time_point deadline = Clock::now() + std::chrono::seconds(kAnswerTimeoutSeconds);
@@ -107,6 +109,7 @@ class SocketPanelClient final : public PanelClient {
 
   UniqueFd fd_;
   long pid_;
+  std::filesystem::path path_;
   std::string pending_;  // what came after the last answer line
 };
 
@@ -139,7 +142,7 @@ std::unique_ptr<PanelClient> PanelClient::Connect(const std::string& device, std
   const std::optional<pid_t> panel = PeerOfOurUser(fd.Get());
   if (!panel) return nullptr;
   if (::fcntl(fd.Get(), F_SETFL, O_NONBLOCK) != 0) return nullptr;
-  return std::make_unique<SocketPanelClient>(std::move(fd), static_cast<long>(*panel));
+  return std::make_unique<SocketPanelClient>(std::move(fd), static_cast<long>(*panel), path);
 }
 
 }  // namespace orvane

@@ -11,6 +11,7 @@ namespace orvane {
 const char kCtlHelp[] = R"(Usage: orvane-ctl ports
   or:  orvane-ctl [--direct] --port DEVICE [--transcript FILE] send COMMAND...
   or:  orvane-ctl [--direct] --port DEVICE [--transcript FILE] status
+  or:  orvane-ctl --port DEVICE socket
   or:  orvane-ctl --help | --version
 
 Talks to the illumination unit through the same serial code as the control panel: the
@@ -24,7 +25,8 @@ session command, or one past its queue) is printed with ERROR and the panel's re
 
   ports    Lists the serial ports that can be opened now, one a line: the device path,
            a tab, and the USB product name or driver. Ports held by another program are
-           not listed.
+           not listed; nor are pseudo-terminals (orvane-unitsim's, for one), which
+           the system does not list as serial ports.
   send     Sends each COMMAND in turn and prints one line for it: the command, its reply
            code (ACK, REFUSED, DATA or NO_RESPONSE; ERROR through a panel) and, for DATA,
            the reply text. Control bytes in a reply are shown as \xHH and a backslash as
@@ -33,6 +35,10 @@ session command, or one past its queue) is printed with ERROR and the panel's re
            that begins with a dash.
   status   Sends "uu" and prints the six status bits with the panel's labels. A reply that
            is not a number of 1 to 4 digits is printed as "send" prints it.
+  socket   Prints the path of the control socket on which the panel that holds DEVICE
+           serves it to scripts; fails when no panel serves DEVICE (on Windows the panel
+           serves none). The panel prints the same path on standard error as it starts
+           serving: "OrvaneGUIV2: control socket: PATH".
 
 Options:
   --port DEVICE, --port=DEVICE   the serial device, e.g. /dev/ttyUSB0 (COM3 on Windows)
@@ -56,7 +62,7 @@ Exit status:
   2   the port could not be opened or configured (the reason is on standard error)
   3   a command got no answer after five attempts; or the panel went away, did not
       answer within 30 s, or did not accept the connection within 1 s (the reason
-      is on standard error)
+      is on standard error); socket: no panel serves DEVICE
   4   the panel that holds the port would not send a command (ERROR)
   64  the command line is wrong
 
@@ -65,6 +71,7 @@ Examples:
   orvane-ctl --port /dev/ttyUSB0 send tt vv hh    start a session, read version and hours
   orvane-ctl --port /dev/ttyUSB0 send i3 c0125    intensity 50 %, exposure 12.5 s
   orvane-ctl --port /dev/ttyUSB0 status           the unit's status bits
+  orvane-ctl --port /dev/ttyUSB0 socket           where a script reaches the panel
 )";
 
 namespace {
@@ -78,6 +85,7 @@ constexpr ActionName kActions[] = {
     {"ports", CtlAction::kPorts},
     {"send", CtlAction::kSend},
     {"status", CtlAction::kStatus},
+    {"socket", CtlAction::kSocket},
 };
 
 std::string CheckCommand(const std::string& command) {
@@ -102,6 +110,11 @@ std::string CheckForAction(const CtlOptions& options, bool port_given, std::size
     case CtlAction::kStatus:
       if (!port_given) return "status needs --port DEVICE";
       return arguments > 0 ? "status takes no arguments" : "";
+    case CtlAction::kSocket:
+      if (!port_given) return "socket needs --port DEVICE";
+      if (options.direct) return "socket takes no --direct";
+      if (!options.transcript.empty()) return "socket takes no --transcript";
+      return arguments > 0 ? "socket takes no arguments" : "";
     case CtlAction::kSend:
       if (!port_given) return "send needs --port DEVICE";
       if (arguments == 0) return "send needs at least one command";
@@ -147,7 +160,7 @@ ParsedCtlArgs ParseCtlArgs(const std::vector<std::string>& args) {
     return parsed;
   }
 
-  if (words.empty()) return {{}, "no action given (ports, send or status)"};
+  if (words.empty()) return {{}, "no action given (ports, send, status or socket)"};
   const auto action = std::find_if(std::begin(kActions), std::end(kActions),
                                    [&](const ActionName& a) { return a.name == words[0]; });
   if (action == std::end(kActions)) return {{}, "unknown action '" + words[0] + "'"};

@@ -5,7 +5,7 @@
 
 namespace orvane {
 
-enum class CtlAction { kHelp, kVersion, kPorts, kSend, kStatus };
+enum class CtlAction { kHelp, kVersion, kPorts, kSend, kStatus, kSocket };
 
 struct CtlOptions {
   CtlAction action = CtlAction::kHelp;

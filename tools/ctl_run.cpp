@@ -29,6 +29,19 @@ int ListPorts(std::ostream& out) {
   return kExitOk;
 }
 
+// A script that is told the path need not know where the user's runtime area is.
+int ShowSocket(const std::string& device, std::ostream& out, std::ostream& err) {
+  std::string failure;
+  const std::unique_ptr<PanelClient> panel = PanelClient::Connect(device, failure);
+  if (panel) {
+    out << panel->Address() << '\n';
+    return kExitOk;
+  }
+  err << "orvane-ctl: " << (failure.empty() ? "no panel serves " + device + " to scripts" : failure)
+      << '\n';
+  return kCtlNoResponse;
+}
+
 // The same steps as the panel's Connect, so the console sees the line exactly as it does.
 bool OpenLikeConnect(CSerialPort& port, const std::string& path, std::ostream& err) {
   if (!port.OpenPort(path)) {
@@ -146,6 +159,7 @@ int RunDirect(const CtlOptions& options, std::ostream& out, std::ostream& err) {
 
 int RunCtl(const CtlOptions& options, std::ostream& out, std::ostream& err) {
   if (options.action == CtlAction::kPorts) return ListPorts(out);
+  if (options.action == CtlAction::kSocket) return ShowSocket(options.port, out, err);
   if (!options.direct) {
     // The panel that holds the port shares it; without one, the port is opened here.
     std::string failure;

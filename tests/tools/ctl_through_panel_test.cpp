@@ -261,6 +261,34 @@ TEST_F(CtlThroughPanelTest, AnotherNameOfTheDeviceFindsTheSamePanel) {
   EXPECT_NE(outcome.err.find("through the panel"), std::string::npos) << outcome.err;
 }
 
+// A script asks where the panel serves a port, by any of the port's names, and is told only
+// of a socket that a panel serves now: none, or one that a panel left behind, is no answer.
+TEST_F(CtlThroughPanelTest, SocketPrintsThePathOfTheServingPanelOnly) {
+  const std::string nobody = "orvane-ctl: no panel serves " + Port() + " to scripts\n";
+  ChildProcess::Outcome outcome = RunCtl({"--port", Port(), "socket"});
+  EXPECT_EQ(outcome.exit_code, 3);
+  EXPECT_EQ(outcome.out, "");
+  EXPECT_EQ(outcome.err, nobody);
+
+  ASSERT_TRUE(Listen(SocketPath()).Valid());  // closed at once; the socket file stays
+  outcome = RunCtl({"--port", Port(), "socket"});
+  EXPECT_EQ(outcome.exit_code, 3);
+  EXPECT_EQ(outcome.err, nobody);
+  fs::remove(SocketPath());
+
+  CannedPanel panel(SocketPath(), {});
+  ASSERT_TRUE(panel.Serving());
+  const fs::path link = SocketPath().parent_path() / "unit-link";
+  fs::create_symlink(Port(), link);
+  for (const std::string& name : {Port(), link.string()}) {
+    outcome = RunCtl({"--port", name, "socket"});
+    EXPECT_EQ(outcome.exit_code, 0) << outcome.err;
+    EXPECT_EQ(outcome.out, SocketPath().string() + "\n");
+    EXPECT_EQ(outcome.err, "");
+  }
+  EXPECT_TRUE(panel.Requests().empty());
+}
+
 // A socket in our place that another user serves (one who made a /tmp directory before us,
 // say) gets none of our commands; the port is opened directly.
 TEST_F(CtlThroughPanelTest, SocketOfAnotherUserIsPassedBy) {
