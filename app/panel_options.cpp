@@ -28,6 +28,8 @@ Display options of the toolkit come from the environment (QT_QPA_PLATFORM and ot
 Exit status:
   0   the panel was closed
   1   --simulate: the simulated unit could not be started
+  69  no display was found: DISPLAY and WAYLAND_DISPLAY are unset, or the X server
+      does not answer (the reason is on standard error)
   64  the command line is wrong
 )";
 

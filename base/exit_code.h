@@ -17,6 +17,8 @@ enum ExitCode : int {
   // orvane-unitsim, and the panel's --simulate: no pseudo-terminal or link for the simulated
   // unit, or its line failed while it ran
   kExitSimulatedUnitFailed = 1,
+  // OrvaneGUIV2: no display to draw on (as sysexits' EX_UNAVAILABLE)
+  kExitNoDisplay = 69,
   kExitUsage = 64,  // the command line is wrong (as sysexits' EX_USAGE)
 };
 

@@ -25,6 +25,21 @@ std::string Refusal(const std::string& program, const std::string& message) {
   return program + ": " + message + "\nTry '" + program + " --help'.\n";
 }
 
+// The panel run in an environment without a display: `settings` are env(1)'s arguments.
+#ifdef ORVANE_PANEL_PATH
+std::vector<std::string> PanelIn(const std::vector<std::string>& settings) {
+  std::vector<std::string> argv{"/usr/bin/env"};
+  argv.insert(argv.end(), settings.begin(), settings.end());
+  argv.push_back(ORVANE_PANEL_PATH);
+  return argv;
+}
+
+std::string NoDisplay(const std::string& why) {
+  return "OrvaneGUIV2: no display was found (" + why +
+         "); run it in a desktop session, or on a virtual one (xvfb-run OrvaneGUIV2)\n";
+}
+#endif
+
 std::string Version(const std::string& program) {
   return program + " " + std::string(kOrvaneVersion) + "\n";
 }
@@ -65,6 +80,17 @@ const std::vector<RunCase> kRunCases = {
      0,
      Version("OrvaneGUIV2"),
      ""},
+    // The toolkit would abort (status 134) with advice to reinstall.
+    {"PanelWithoutADisplaySaysSo",
+     PanelIn({"-u", "DISPLAY", "-u", "WAYLAND_DISPLAY", "-u", "QT_QPA_PLATFORM"}), 69, "",
+     NoDisplay("neither DISPLAY nor WAYLAND_DISPLAY is set")},
+    {"PanelAskedForXWithoutDisplaySaysSo",
+     PanelIn({"-u", "DISPLAY", "WAYLAND_DISPLAY=wayland-0", "QT_QPA_PLATFORM=xcb"}), 69, "",
+     NoDisplay("QT_QPA_PLATFORM is xcb and DISPLAY is not set")},
+    // No X server listens on a display number this high.
+    {"PanelWithAnXServerThatIsGoneSaysSo",
+     PanelIn({"-u", "WAYLAND_DISPLAY", "-u", "QT_QPA_PLATFORM", "DISPLAY=:4093"}), 69, "",
+     NoDisplay("the X server at DISPLAY=:4093 does not answer")},
 #endif
 };
 
