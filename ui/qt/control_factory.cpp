@@ -13,6 +13,7 @@
 
 #include "ui/led_slots.h"
 #include "ui/qt/artwork.h"
+#include "ui/qt/caption_on_frame_style.h"
 #include "ui/qt/coloured_edit.h"
 #include "ui/qt/drop_down_combo.h"
 #include "ui/qt/led_widget.h"
@@ -137,6 +138,12 @@ PanelControls BuildControls(const DialogTemplate& dialog, DialogBaseUnits base, 
     controls.widgets[control.id] = widget;
   }
   for (const auto& [label, id] : captions) label->setBuddy(controls.widgets.at(id));
+  // Made after the group boxes, so that it goes after them, as the client's last child.
+  auto* group_style = new CaptionOnFrameStyle;
+  group_style->setParent(&client);
+  for (QGroupBox* group : client.findChildren<QGroupBox*>(Qt::FindDirectChildrenOnly)) {
+    group->setStyle(group_style);
+  }
   return controls;
 }
 

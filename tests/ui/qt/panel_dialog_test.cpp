@@ -8,8 +8,10 @@
 #include <QAccessible>
 #include <QApplication>
 #include <QComboBox>
+#include <QGroupBox>
 #include <QLineEdit>
 #include <QMenuBar>
+#include <QStyleOptionGroupBox>
 #include <QTest>
 #include <QTimer>
 #include <algorithm>
@@ -546,6 +548,49 @@ TEST_F(PanelDialogTest, ExposureEditTakesTheControllersColours) {
 
   events.colours[IDC_VERSION_EDIT] = {0xFF0000, 0xFFFFFF};
   EXPECT_NE(EditBackground(Widget(IDC_VERSION_EDIT)), qRgb(255, 0, 0));
+}
+
+bool Within(const ControlTemplate& inner, const ControlTemplate& outer) {
+  return inner.x >= outer.x && inner.y >= outer.y &&
+         inner.x + inner.width <= outer.x + outer.width &&
+         inner.y + inner.height <= outer.y + outer.height;
+}
+
+// The template places a group's first controls just below its caption (the intensity Up button
+// one unit below it): they lie inside the frame only when the frame's top line runs through the
+// caption, as the template expects, and not below it.
+TEST_F(PanelDialogTest, GroupCaptionsLieOnTheFrameLineWithEveryControlInside) {
+  const DialogTemplate& dialog_template = MainDialogTemplate();
+  for (const int group_id : kGroupBoxes) {
+    auto* group = Widget<QGroupBox>(group_id);
+    ASSERT_NE(group, nullptr) << group_id;
+    QStyleOptionGroupBox option;
+    option.initFrom(group);
+    option.text = group->title();
+    option.subControls = QStyle::SC_GroupBoxFrame | QStyle::SC_GroupBoxLabel;
+    const QRect label = group->style()->subControlRect(QStyle::CC_GroupBox, &option,
+                                                       QStyle::SC_GroupBoxLabel, group);
+    const QRect frame =
+        group->style()
+            ->subControlRect(QStyle::CC_GroupBox, &option, QStyle::SC_GroupBoxFrame, group)
+            .translated(group->pos());
+    EXPECT_GT(frame.top(), label.translated(group->pos()).top()) << group_id;
+    EXPECT_LT(frame.top(), label.translated(group->pos()).top() + group->fontMetrics().height())
+        << group_id;
+
+    const auto outer = std::ranges::find(dialog_template.controls, group_id, &ControlTemplate::id);
+    int inside = 0;
+    for (const ControlTemplate& control : dialog_template.controls) {
+      if (control.id == kUnnumbered || control.id == group_id || !Within(control, *outer)) {
+        continue;
+      }
+      ++inside;
+      const QRect placed = Widget(control.id)->geometry();
+      EXPECT_GT(placed.top(), frame.top()) << control.id << " in " << group_id;
+      EXPECT_TRUE(frame.contains(placed)) << control.id << " in " << group_id;
+    }
+    EXPECT_GT(inside, 0) << group_id;
+  }
 }
 
 TEST_F(PanelDialogTest, EnlargingTheWindowLeavesTheControlsInPlace) {
