@@ -16,6 +16,7 @@
 #include "ui/qt/caption_on_frame_style.h"
 #include "ui/qt/coloured_edit.h"
 #include "ui/qt/drop_down_combo.h"
+#include "ui/qt/eliding_line_edit.h"
 #include "ui/qt/led_widget.h"
 
 namespace orvane {
@@ -53,9 +54,9 @@ QWidget* Create(const ControlTemplate& control, PanelControls& controls, QWidget
       return new QLabel(caption, &client);
     case ControlKind::kCombo: {
       auto* combo = new DropDownCombo(&client);
-      combo->setEditable(true);
+      combo->setLineEdit(new ElidingLineEdit(combo));
       combo->setInsertPolicy(QComboBox::NoInsert);
-      // A long device path is cut in the box; the tooltip shows it whole.
+      // A long device path is elided in the box; the tooltip shows it whole.
       QObject::connect(combo, &QComboBox::currentTextChanged, combo,
                        [combo](const QString& text) { combo->setToolTip(text); });
       return combo;

@@ -24,6 +24,7 @@
 #include "tests/ui/qt/recording_events.h"
 #include "ui/control_ids.h"
 #include "ui/dialog_template.h"
+#include "ui/qt/eliding_line_edit.h"
 
 namespace orvane {
 namespace {
@@ -548,6 +549,38 @@ TEST_F(PanelDialogTest, ExposureEditTakesTheControllersColours) {
 
   events.colours[IDC_VERSION_EDIT] = {0xFF0000, 0xFFFFFF};
   EXPECT_NE(EditBackground(Widget(IDC_VERSION_EDIT)), qRgb(255, 0, 0));
+}
+
+// A by-id name differs from another only near its end: the box shows its start and its end,
+// while the text the panel reads, and the field while it is being edited, stay whole.
+TEST_F(PanelDialogTest, PortBoxElidesALongPathInTheMiddleForDisplayOnly) {
+  const std::string by_id = "/dev/serial/by-id/usb-FTDI_FT232R_USB_UART_A50285BI-if00-port0";
+  dialog.ComboAddString(IDC_PORT_LIST, "/dev/ttyS0");
+  dialog.ComboAddString(IDC_PORT_LIST, by_id);
+  auto* combo = Widget<QComboBox>(IDC_PORT_LIST);
+  auto* field = qobject_cast<ElidingLineEdit*>(combo->lineEdit());
+  ASSERT_NE(field, nullptr);
+  Widget(IDC_CONNECT)->setFocus();
+  Settle();
+  ASSERT_FALSE(field->hasFocus());
+
+  dialog.ComboSetCurSel(IDC_PORT_LIST, 0);
+  EXPECT_EQ(field->ShownText(), "/dev/ttyS0");
+
+  dialog.ComboSetCurSel(IDC_PORT_LIST, 1);
+  const std::string shown = field->ShownText().toStdString();
+  const std::string ellipsis = "\u2026";
+  ASSERT_NE(shown.find(ellipsis), std::string::npos) << shown;
+  EXPECT_TRUE(by_id.starts_with(shown.substr(0, shown.find(ellipsis)))) << shown;
+  EXPECT_TRUE(by_id.ends_with(shown.substr(shown.find(ellipsis) + ellipsis.size()))) << shown;
+  EXPECT_TRUE(shown.ends_with("-port0")) << shown;
+  EXPECT_EQ(dialog.GetText(IDC_PORT_LIST), by_id);
+
+  field->setFocus();
+  Settle();
+  ASSERT_TRUE(field->hasFocus());
+  EXPECT_EQ(field->ShownText().toStdString(), by_id);
+  EXPECT_EQ(dialog.GetText(IDC_PORT_LIST), by_id);
 }
 
 bool Within(const ControlTemplate& inner, const ControlTemplate& outer) {
