@@ -1,0 +1,15 @@
+#!/usr/bin/env python3
+import os, socket, sys, time
+
+path = sys.argv[1] if len(sys.argv) > 1 else f"/run/user/{os.getuid()}/orvane/ttyUSB0.sock"
+panel = socket.socket(socket.AF_UNIX)
+panel.connect(path)
+line = panel.makefile("rw")
+answers = []
+for command, hold in (("mm", 0.2), ("zz", 0)):  # open, wait, close
+    line.write(command + "\n")
+    line.flush()
+    answers.append(line.readline().strip())
+    print(command, answers[-1])
+    time.sleep(hold)
+sys.exit(0 if answers == ["ACK", "ACK"] else 1)
