@@ -8,18 +8,20 @@ if(NOT CMAKE_CROSSCOMPILING AND NOT ORVANE_HELP2MAN)
                   "installs it)")
 endif()
 
-# orvane_man_page(TARGET "what it is"): TARGET.1.gz in section 1, built and installed.
+# orvane_man_page(TARGET "what it is"): TARGET.1.gz in section 1, built and installed. The
+# sections --help cannot give (SEE ALSO among them) come from cmake/man/TARGET.h2m.
 function(orvane_man_page target summary)
   if(CMAKE_CROSSCOMPILING OR NOT ORVANE_HELP2MAN)
     return()
   endif()
   set(page ${CMAKE_CURRENT_BINARY_DIR}/${target}.1)
+  set(sections ${CMAKE_SOURCE_DIR}/cmake/man/${target}.h2m)
   add_custom_command(
     OUTPUT ${page}.gz
-    COMMAND ${ORVANE_HELP2MAN} --no-info --section=1 --name=${summary} --output=${page}
-            $<TARGET_FILE:${target}>
+    COMMAND ${ORVANE_HELP2MAN} --no-info --section=1 --name=${summary} --include=${sections}
+            --output=${page} $<TARGET_FILE:${target}>
     COMMAND gzip -9nf ${page}
-    DEPENDS ${target}
+    DEPENDS ${target} ${sections}
     COMMENT "Writing the man page of ${target}"
     VERBATIM)
   add_custom_target(${target}_man_page ALL DEPENDS ${page}.gz)

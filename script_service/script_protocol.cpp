@@ -21,7 +21,11 @@ std::string ScriptErrorAnswer(std::string_view reason) { return "ERROR " + std::
 
 std::string ScriptReplyAnswer(ReplyCode code, std::string_view reply_text) {
   std::string answer(ReplyCodeText(code));
-  if (code == RC_DATA) answer += " " + EscapeBytes(reply_text);
+  if (code == RC_DATA) {
+    // Appended piece by piece: g++ 12 at -O3 takes `" " + std::string` for an overlapping copy.
+    answer += ' ';
+    answer += EscapeBytes(reply_text);
+  }
   return answer;
 }
 

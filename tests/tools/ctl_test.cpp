@@ -187,7 +187,11 @@ TEST(CtlFormatTest, PanelAnswersAreTakenOnlyInOurWords) {
     EXPECT_EQ(reply.data, c.data);
     if (c.kind == Kind::kPanelFailed) {
       // Said on standard error, so no byte of the answer reaches the terminal raw.
-      EXPECT_NE(reply.words.find("'" + EscapeBytes(c.answer) + "'"), std::string::npos);
+      // Built piece by piece: g++ 12 at -O3 takes `"'" + std::string` for an overlapping copy.
+      std::string quoted = "'";
+      quoted += EscapeBytes(c.answer);
+      quoted += '\'';
+      EXPECT_NE(reply.words.find(quoted), std::string::npos);
     } else {
       EXPECT_EQ(reply.words, c.answer);
     }

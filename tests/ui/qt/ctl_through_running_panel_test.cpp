@@ -1,5 +1,5 @@
 // orvane-ctl and a script beside a running panel: the panel as the program runs it with
-// --simulate, offscreen and connected, in a process of its own; orvane-ctl and the README's
+// --simulate, offscreen and connected, in a process of its own; orvane-ctl and the example
 // script reach the unit through its control socket. This program itself never starts the
 // toolkit.
 #include <fcntl.h>
@@ -39,12 +39,18 @@ bool Eventually(const std::function<bool()>& condition) {
   return true;
 }
 
-// The README's example script, as the README shows it.
-std::string ReadmeScript() {
-  std::ifstream readme(fs::path(ORVANE_SOURCE_DIR) / "README.md");
+std::string FileText(const fs::path& path) {
+  std::ifstream file(path);
   std::stringstream text;
-  text << readme.rdbuf();
-  const std::string all = text.str();
+  text << file.rdbuf();
+  return text.str();
+}
+
+const fs::path kExampleScript = fs::path(ORVANE_SOURCE_DIR) / "examples" / "shutter_pulse.py";
+
+// The example script as README.md lists it.
+std::string ReadmeScript() {
+  const std::string all = FileText(fs::path(ORVANE_SOURCE_DIR) / "README.md");
   constexpr std::string_view kStart = "```python\n";
   const std::size_t start = all.find(kStart);
   if (start == std::string::npos) return {};
@@ -154,11 +160,11 @@ TEST_F(CtlThroughRunningPanelTest, DirectIsRefusedAsHeldByThePanel) {
       << outcome.err;
 }
 
-TEST_F(CtlThroughRunningPanelTest, ReadmeScriptOpensAndClosesTheShutter) {
-  const std::string script = ReadmeScript();
-  ASSERT_FALSE(script.empty()) << "README.md shows no Python script";
-  const fs::path script_path = runtime_->Path() / "shutter.py";
-  std::ofstream(script_path) << script;
+TEST_F(CtlThroughRunningPanelTest, ExampleScriptOpensAndClosesTheShutter) {
+  // The file installed beside the README is the script the README shows, byte for byte.
+  const std::string script = FileText(kExampleScript);
+  ASSERT_FALSE(script.empty()) << kExampleScript << " is missing";
+  EXPECT_EQ(ReadmeScript(), script) << "README.md lists another script than " << kExampleScript;
   // The shutter opens only on a ready lamp.
   ASSERT_EQ(RunCtl({"--port", port_, "send", "bb"}).out, "bb ACK\n");
   ASSERT_TRUE(Eventually([] {
@@ -166,7 +172,7 @@ TEST_F(CtlThroughRunningPanelTest, ReadmeScriptOpensAndClosesTheShutter) {
   }));
 
   const ChildProcess::Outcome outcome =
-      ChildProcess({"/usr/bin/python3", script_path.string(), ControlSocketPath(port_).string()})
+      ChildProcess({"/usr/bin/python3", kExampleScript.string(), ControlSocketPath(port_).string()})
           .Finish();
 
   EXPECT_EQ(outcome.exit_code, 0) << outcome.err;
