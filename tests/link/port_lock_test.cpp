@@ -155,6 +155,9 @@ struct LockCase {
   // beside the lock directory.
   std::function<void(const fs::path& lock, pid_t live, pid_t gone, const fs::path& scratch)> plant;
   Expect expect;
+  // The live pid goes into the lock as four bytes, which are read as a pid only when none of
+  // them is a digit.
+  bool pid_as_bytes = false;
 };
 
 void PrintTo(const LockCase& c, std::ostream* os) { *os << c.name; }
@@ -188,7 +191,7 @@ const LockCase kLockCases[] = {
      [](const fs::path& lock, pid_t live, pid_t, const fs::path&) {
        WriteFile(lock, BinaryPid(live));
      },
-     Expect::kHeldByHolder},
+     Expect::kHeldByHolder, true},
     {"LongerThan64Bytes",
      [](const fs::path& lock, pid_t live, pid_t, const fs::path&) {
        WriteFile(lock, MinicomLockText(live) + std::string(100, '#') + "\n");
@@ -225,14 +228,17 @@ const LockCase kLockCases[] = {
 
 class LockContentsTest : public PortLockTest, public testing::WithParamInterface<LockCase> {
  protected:
-  // A live holder whose pid as four bytes holds no digit, so that every form of lock can
-  // name it: such bytes would be read as text.
-  bool StartHolder() {
+  // A live holder; where the lock holds its pid as four bytes, one whose bytes hold no digit.
+  // Pids come in order, so a stretch of them may all hold one (12288 to 14847 do), and the
+  // next pids the system gives may not leave it.
+  enum class Holder { kStarted, kFailed, kNoneWithoutADigitByte };
+  Holder StartHolder(bool pid_as_bytes) {
     for (int attempt = 0; attempt < 50; ++attempt) {
       holder_.emplace("minicom", Path(), HoldingProcess::Hold::kLockFileOnly);
-      if (holder_->Ready() && !HasDigitByte(BinaryPid(holder_->Pid()))) return true;
+      if (!holder_->Ready()) return Holder::kFailed;
+      if (!pid_as_bytes || !HasDigitByte(BinaryPid(holder_->Pid()))) return Holder::kStarted;
     }
-    return false;
+    return Holder::kNoneWithoutADigitByte;
   }
 
   std::optional<HoldingProcess> holder_;
@@ -243,7 +249,16 @@ class LockContentsTest : public PortLockTest, public testing::WithParamInterface
 // that would hang it fails the test instead of hanging the suite. Only a lock whose process
 // is gone is removed; one that cannot be read keeps the port busy and is named.
 TEST_P(LockContentsTest, MakeThePortBusyUnlessTheirProcessIsGone) {
-  ASSERT_TRUE(StartHolder());
+  switch (StartHolder(GetParam().pid_as_bytes)) {
+    case Holder::kStarted:
+      break;
+    case Holder::kFailed:
+      FAIL() << "the holding process did not start";
+    case Holder::kNoneWithoutADigitByte:
+      GTEST_SKIP() << "no live process with a pid whose four bytes hold no digit could be had "
+                      "(pid "
+                   << holder_->Pid() << "); a binary lock cannot name such a pid";
+  }
   const pid_t gone = ::fork();
   if (gone == 0) ::_exit(0);
   ASSERT_EQ(::waitpid(gone, nullptr, 0), gone);
