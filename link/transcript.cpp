@@ -29,32 +29,35 @@ std::string TranscriptTime(std::chrono::system_clock::time_point when) {
   return text;
 }
 
-std::string TranscriptLine(std::chrono::system_clock::time_point when,
-                           const ExchangeAttempt& attempt) {
+namespace {
+// One line: the time, who asked, how far the exchange had got (`step`: the attempt's number,
+// or the wait's length), the command, the result and what was read.
+std::string Line(std::chrono::system_clock::time_point when, CommandClient client,
+                 const std::string& step, std::string_view command, std::string_view result,
+                 std::string_view received, std::size_t not_kept) {
   std::string line = TranscriptTime(when);
   line += "\tclient=";
-  line += CommandClientText(attempt.client);
-  line += "\tattempt=" + std::to_string(attempt.number);
-  line += "\tcommand=" + EscapeBytes(attempt.command);
+  line += CommandClientText(client);
+  line += "\t" + step;
+  line += "\tcommand=" + EscapeBytes(command);
   line += "\tresult=";
-  line += ResultText(attempt);
-  line += "\treceived=" + EscapeBytes(attempt.received);
-  if (attempt.not_kept > 0) line += "\tmore=" + std::to_string(attempt.not_kept);
+  line += result;
+  line += "\treceived=" + EscapeBytes(received);
+  if (not_kept > 0) line += "\tmore=" + std::to_string(not_kept);
   line += '\n';
   return line;
 }
+}  // namespace
+
+std::string TranscriptLine(std::chrono::system_clock::time_point when,
+                           const ExchangeAttempt& attempt) {
+  return Line(when, attempt.client, "attempt=" + std::to_string(attempt.number), attempt.command,
+              ResultText(attempt), attempt.received, attempt.not_kept);
+}
 
 std::string TranscriptLine(std::chrono::system_clock::time_point when, const OwedReplyWait& wait) {
-  std::string line = TranscriptTime(when);
-  line += "\tclient=";
-  line += CommandClientText(wait.client);
-  line += "\twaited=" + std::to_string(wait.waited_ms);
-  line += "\tcommand=" + EscapeBytes(wait.command);
-  line += "\tresult=DROPPED";
-  line += "\treceived=" + EscapeBytes(wait.dropped);
-  if (wait.not_kept > 0) line += "\tmore=" + std::to_string(wait.not_kept);
-  line += '\n';
-  return line;
+  return Line(when, wait.client, "waited=" + std::to_string(wait.waited_ms), wait.command,
+              "DROPPED", wait.dropped, wait.not_kept);
 }
 
 Transcript::Transcript(const std::string& path, WallClock& clock, std::string_view program,
