@@ -180,6 +180,8 @@ class COrvaneGUIV2Dlg final : public WindowEvents {
   void AfterShutterClosed();
   // Counts `left_ms` down from now, on the clock.
   void StartCountdown(std::int64_t left_ms);
+  // Holds the countdown with left_ms to go, the LED grey, until an intensity change resumes it.
+  void StandStill(std::int64_t left_ms);
   void OnCountdownTick();
   // The unit has closed the shutter on a timed exposure: Open usable, Close not, and the
   // exposure ended.

@@ -74,9 +74,7 @@ void COrvaneGUIV2Dlg::AfterTimedOpen() {
   const std::int64_t time_ms = std::int64_t{tenths.value_or(0)} * kMsPerTenth;
   if (m_nIntensityIndex == 0) {
     // No light, so no time counts until an intensity change sets it going.
-    countdown_left_ms_ = time_ms;
-    countdown_timer_.Stop();
-    GreyExposureLed();
+    StandStill(time_ms);
   } else {
     StartCountdown(time_ms);
   }
@@ -172,6 +170,10 @@ void COrvaneGUIV2Dlg::OnCountdownTick() {
   window_.SetText(IDC_EXPOSURE_EDIT, ExposureLeftText(left_ms));
   if (m_nIntensityIndex != 0) return;
   // At 0% the unit gives no light, so no time counts until an intensity change resumes it.
+  StandStill(left_ms);
+}
+
+void COrvaneGUIV2Dlg::StandStill(std::int64_t left_ms) {
   countdown_left_ms_ = left_ms;
   countdown_timer_.Stop();
   GreyExposureLed();

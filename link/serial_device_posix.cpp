@@ -98,8 +98,8 @@ std::string BusyDetail(const std::string& path, const std::vector<PortHolder>& h
   if (!holders.empty()) return path + " is held by " + HoldersText(holders);
   return path +
          " is held by another program: it may be held by a program of another user, or left "
-         "locked by a program that ended abruptly. It is released when the device is reopened "
-         "by its owner, or when the device (or its bridge) is restarted";
+         "locked by a program that ended abruptly. It stays held until the device (or its "
+         "bridge) is restarted, or until root releases it";
 }
 
 // Whoever put it there, it may be the lock of a program we cannot judge, so it is not ours to

@@ -350,8 +350,8 @@ TEST(AbandonedPortTest, FlagLeftByAKilledHolderIsExplained) {
   EXPECT_EQ(device.LastOpenDetail(),
             sim.Path() +
                 " is held by another program: it may be held by a program of another user, or "
-                "left locked by a program that ended abruptly. It is released when the device "
-                "is reopened by its owner, or when the device (or its bridge) is restarted");
+                "left locked by a program that ended abruptly. It stays held until the device "
+                "(or its bridge) is restarted, or until root releases it");
 }
 
 // A non-root user cannot look into root's processes, so the holder stays unnamed.
