@@ -10,6 +10,12 @@ const std::string_view kPanelUsage =
 The control panel of the Orvane illumination unit. Pick the unit's serial port in the
 "Connection" list and press Connect.
 
+A timed exposure: type the time in seconds into the box beside "Exposure Timer" and press
+Set under it, which sends the time to the unit; Enter only checks the value (the box turns
+white) and sends nothing. Connect ticks "Exposure Timer" (its caption reads "Exposure Timer
+Active"), so Open starts a timed exposure of the time the unit has stored: a time typed and
+not sent with Set does not count (the simulated unit stores 12.5 s until then).
+
 Options:
   --simulate                    start a simulated unit inside the panel and list it first,
                                 selected, so that every function can be tried without one
