@@ -74,8 +74,8 @@ class PanelFrameTest : public testing::Test {
   // One X server and one panel for the whole suite: every test only reads.
   static void SetUpTestSuite() {
     runtime_ = new TemporaryFolder("frame-hints-runtime");
-    server_ = new Program({"/usr/bin/env", "Xvfb", "-displayfd", "1", "-nolisten", "tcp",
-                           "-screen", "0", "1280x1024x24"});
+    server_ = new Program({"/usr/bin/env", "Xvfb", "-displayfd", "1", "-nolisten", "tcp", "-screen",
+                           "0", "1280x1024x24"});
     const std::optional<std::string> number = server_->Process().ReadStdoutLine(kAppearMs);
     if (!number || number->empty()) return;
     const std::string display = ":" + *number;
@@ -111,9 +111,9 @@ class PanelFrameTest : public testing::Test {
 
   static xcb_atom_t Atom(const char* name) {
     ReplyOf<xcb_intern_atom_reply_t> reply(
-        xcb_intern_atom_reply(connection_,
-                              xcb_intern_atom(connection_, 0, std::uint16_t(std::strlen(name)), name),
-                              nullptr),
+        xcb_intern_atom_reply(
+            connection_, xcb_intern_atom(connection_, 0, std::uint16_t(std::strlen(name)), name),
+            nullptr),
         &std::free);
     return reply ? reply->atom : xcb_atom_t{XCB_ATOM_NONE};
   }
@@ -121,10 +121,10 @@ class PanelFrameTest : public testing::Test {
   // The property's 32-bit words; empty when the window has none.
   static std::vector<std::uint32_t> Words(xcb_window_t window, xcb_atom_t property) {
     ReplyOf<xcb_get_property_reply_t> reply(
-        xcb_get_property_reply(connection_,
-                               xcb_get_property(connection_, 0, window, property,
-                                                XCB_GET_PROPERTY_TYPE_ANY, 0, 64),
-                               nullptr),
+        xcb_get_property_reply(
+            connection_,
+            xcb_get_property(connection_, 0, window, property, XCB_GET_PROPERTY_TYPE_ANY, 0, 64),
+            nullptr),
         &std::free);
     if (!reply || reply->format != 32) return {};
     const auto* first = static_cast<const std::uint32_t*>(xcb_get_property_value(reply.get()));
