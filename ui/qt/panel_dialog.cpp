@@ -22,6 +22,9 @@ namespace orvane {
 
 namespace {
 
+// No minimise or maximise box. Openbox draws both on any resizable dialog all the same; the
+// window types it would drop them for cost more than the boxes (docs/architecture.md, "The
+// frame and the window manager").
 constexpr Qt::WindowFlags kFrame = Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                                    Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
 constexpr int kSysCommandMask = 0xFFF0;
