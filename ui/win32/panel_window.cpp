@@ -304,6 +304,7 @@ bool PanelWindow::EscapePressed() {
 void PanelWindow::SetWaitingOnUnit(bool waiting) {
   if (waiting == waiting_on_unit_) return;
   waiting_on_unit_ = waiting;
+  AnnounceBusy(waiting);
   ShowPointer();
 }
 
