@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -141,6 +142,7 @@ class PanelWindow final : public Window {
   HICON__* small_icon_ = nullptr;
   std::map<Rgb, HBRUSH__*> brushes_;
   std::map<int, LedAppearance> leds_;
+  std::set<int> timers_;
   // Shown beside each row of a combo box, by control and row.
   std::map<int, std::vector<std::wstring>> descriptions_;
   int dpi_ = 96;
