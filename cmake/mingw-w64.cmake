@@ -17,8 +17,11 @@ set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
 
 set(CMAKE_EXE_LINKER_FLAGS_INIT -static)
 
-# Tests and test discovery run the .exe files through Wine when it is there.
+# Tests and test discovery run the .exe files through Wine when it is there, each start with
+# the address layout that Wine needs (see the launcher).
 find_program(ORVANE_WINE wine)
 if(ORVANE_WINE)
-  set(CMAKE_CROSSCOMPILING_EMULATOR ${ORVANE_WINE})
+  get_filename_component(ORVANE_WINE_LAUNCHER
+    ${CMAKE_CURRENT_LIST_DIR}/../tests/windows/wine_fixed_layout.sh ABSOLUTE)
+  set(CMAKE_CROSSCOMPILING_EMULATOR ${ORVANE_WINE_LAUNCHER})
 endif()

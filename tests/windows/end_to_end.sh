@@ -22,7 +22,7 @@ status=0
 # as long as they live.
 ctl() {
   status=0
-  wine "$ctl_exe" "$@" >"$work/ctl.out" 2>&1 || status=$?
+  "$(dirname "$0")/wine_fixed_layout.sh" "$ctl_exe" "$@" >"$work/ctl.out" 2>&1 || status=$?
   out=$(tr -d '\r' <"$work/ctl.out")
 }
 
