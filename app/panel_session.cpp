@@ -1,53 +1,14 @@
 #include "app/panel_session.h"
 
-#include <iostream>
-
-#include "app/port_order.h"
-#include "link/port_discovery.h"
-#include "link/serial_device.h"
-
 namespace orvane {
-
-namespace {
-
-constexpr const char* kSimulatedDescription = "Simulated unit";
-
-}  // namespace
 
 std::unique_ptr<PanelSession> PanelSession::Create(const PanelOptions& options,
                                                    std::string& error) {
-  std::unique_ptr<SimulatedUnit> simulated;
-  if (options.simulate) {
-    simulated = SimulatedUnit::Start(error);
-    if (!simulated) return nullptr;
-  }
-  return std::unique_ptr<PanelSession>(new PanelSession(options, std::move(simulated)));
-}
-
-PanelSession::PanelSession(const PanelOptions& options, std::unique_ptr<SimulatedUnit> simulated)
-    : simulated_(std::move(simulated)),
-      named_ports_(options.ports),
-      device_(MakeSystemSerialDevice()),
-      transcript_(options.transcript.empty()
-                      ? nullptr
-                      : std::make_unique<Transcript>(options.transcript, wall_clock_, "OrvaneGUIV2",
-                                                     std::cerr)),
-      controller_(
-          dialog_, *device_, clock_, [this] { return ListPorts(); },
-          [this](const ExchangeAttempt& attempt) {
-            if (transcript_) transcript_->Record(attempt);
-          },
-          [this](const OwedReplyWait& wait) {
-            if (transcript_) transcript_->Record(wait);
-          }) {
-  if (simulated_) simulated_port_ = PortInfo{simulated_->DevicePath(), kSimulatedDescription};
-  dialog_.Attach(controller_);
-}
-
-PortScan PanelSession::ListPorts() {
-  PortScan scan = FindSerialPorts(scanned_);
-  scanned_ = scan.ports;
-  return {OrderPorts(simulated_port_, named_ports_, scanned_), std::move(scan.denied)};
+  std::unique_ptr<PanelSession> session(new PanelSession);
+  session->wiring_ = PanelWiring::Create(options, session->dialog_, error);
+  if (!session->wiring_) return nullptr;
+  session->dialog_.Attach(session->wiring_->Events());
+  return session;
 }
 
 }  // namespace orvane

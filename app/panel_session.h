@@ -1,23 +1,17 @@
 #pragma once
 
 #include <memory>
-#include <optional>
 #include <string>
 
 #include "app/panel_options.h"
+#include "app/panel_wiring.h"
 #include "app/simulated_unit.h"
-#include "base/clock.h"
-#include "base/wall_clock.h"
-#include "controller/orvane_dialog.h"
-#include "link/port_discovery.h"
-#include "link/serial_device.h"
-#include "link/transcript.h"
 #include "ui/qt/panel_dialog.h"
 
 namespace orvane {
 
-// One run of the panel, wired together: the simulated unit if asked for, the serial device,
-// the clock, the dialog and its controller. The dialog is initialised and ready to show.
+// One run of the Qt panel: its dialog and the wiring behind it. The dialog is initialised and
+// ready to show.
 class PanelSession {
  public:
   // Nothing, with the reason in error, when the simulated unit cannot be started.
@@ -29,24 +23,14 @@ class PanelSession {
 
   PanelDialog& Dialog() { return dialog_; }
   // Null without --simulate.
-  SimulatedUnit* Simulated() { return simulated_.get(); }
+  SimulatedUnit* Simulated() { return wiring_->Simulated(); }
 
  private:
-  PanelSession(const PanelOptions& options, std::unique_ptr<SimulatedUnit> simulated);
-  // The start-up scan, and each later one, which opens only ports it had not found before.
-  PortScan ListPorts();
+  PanelSession() = default;
 
-  // Goes last, so that the port is closed before the unit behind it stops.
-  std::unique_ptr<SimulatedUnit> simulated_;
-  std::optional<PortInfo> simulated_port_;
-  std::vector<std::string> named_ports_;
-  std::vector<PortInfo> scanned_;  // what the last scan found
-  std::unique_ptr<SerialDevice> device_;
-  SteadyClock clock_;
-  SystemWallClock wall_clock_;
-  std::unique_ptr<Transcript> transcript_;  // none without --transcript
   PanelDialog dialog_;
-  COrvaneGUIV2Dlg controller_;
+  // Goes first, so that the controller never outlives the dialog it talks to.
+  std::unique_ptr<PanelWiring> wiring_;
 };
 
 }  // namespace orvane

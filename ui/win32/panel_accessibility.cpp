@@ -1,0 +1,66 @@
+// The controls' names for assistive technology, as the Linux panel gives them: a control
+// without a caption of its own, or whose caption says what it does only by where it stands,
+// is named through the system's property service. Where the service is missing or refuses
+// (Wine's is a stub), the controls keep the names the system reads from their captions.
+#include <windows.h>
+#include <initguid.h>
+#include <oleacc.h>
+
+#include <string>
+
+#include "base/win32_text.h"
+#include "ui/dialog_template.h"
+#include "ui/led_slots.h"
+#include "ui/win32/panel_window.h"
+
+namespace orvane {
+
+namespace {
+
+std::string LedName(const LedSlot& slot) {
+  std::string name(slot.row);
+  if (!slot.column.empty()) name += ' ' + std::string(slot.column);
+  return name;
+}
+
+class PropertyService {
+ public:
+  PropertyService() {
+    initialised_ = SUCCEEDED(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED));
+    if (FAILED(CoCreateInstance(CLSID_AccPropServices, nullptr, CLSCTX_INPROC_SERVER,
+                                IID_IAccPropServices, reinterpret_cast<void**>(&service_)))) {
+      service_ = nullptr;
+    }
+  }
+  ~PropertyService() {
+    if (service_ != nullptr) service_->Release();
+    if (initialised_) CoUninitialize();
+  }
+  PropertyService(const PropertyService&) = delete;
+  PropertyService& operator=(const PropertyService&) = delete;
+
+  void Name(HWND control, const std::string& name) {
+    if (service_ == nullptr || control == nullptr) return;
+    service_->SetHwndPropStr(control, static_cast<DWORD>(OBJID_CLIENT), CHILDID_SELF,
+                             PROPID_ACC_NAME, Widen(name).c_str());
+  }
+
+ private:
+  bool initialised_ = false;
+  IAccPropServices* service_ = nullptr;
+};
+
+}  // namespace
+
+void PanelWindow::NameControls() {
+  // The names stay with the windows; the service is only needed while they are set.
+  PropertyService service;
+  for (const ControlTemplate& control : MainDialogTemplate().controls) {
+    if (control.id == kUnnumbered || control.kind == ControlKind::kLed) continue;
+    const std::string_view name = AccessibleName(control);
+    if (name != control.caption) service.Name(Item(control.id), std::string(name));
+  }
+  for (const LedSlot& slot : kLedSlots) service.Name(Item(slot.control), LedName(slot));
+}
+
+}  // namespace orvane
