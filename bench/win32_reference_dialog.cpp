@@ -1,8 +1,9 @@
 // The reference for the Win32 panel's start-up: a dialog with one editable drop-down combo box,
 // built at run time from a template in memory and run modally with the common controls of the
 // panel's manifest, as the panel is.
-#include <commctrl.h>
 #include <windows.h>
+// After the types it uses.
+#include <commctrl.h>
 
 #include <array>
 #include <cstddef>

@@ -101,13 +101,14 @@ no_box() { [ ${#boxes[@]} -eq 0 ]; }
 
 # --- what the unit heard ---
 
-# heard CMD...: the unit heard these commands in this order (others between them).
+# heard CMD...: the unit heard these commands in this order, others maybe between them.
 heard() {
-  local commands
-  commands=$(sed -n 's/^> //p' "$unit_log" | tr '\n' ' ')
-  local pattern="" command
-  for command in "$@"; do pattern+="(^| )$command .*"; done
-  [[ "$commands " =~ $pattern ]]
+  local commands pattern=" $1 "
+  commands=" $(sed -n 's/^> //p' "$unit_log" | tr '\n' ' ')"
+  shift
+  local command
+  for command in "$@"; do pattern+="(.* )?$command "; done
+  [[ $commands =~ $pattern ]]
 }
 
 # --- the mouse and the keyboard ---
@@ -134,19 +135,16 @@ activate() {
 
 screenshot() { import -window root "$work/panel-$1.png" 2>/dev/null; }
 
-# led_colour ID [SHOT]: red, green or grey, from the mean colour of the LED in a screenshot.
+# led_colour ID SHOT: red, green or grey: the colour of a few pixels of the LED's picture in a
+# screenshot, whatever the light background around it.
 led_colour() {
-  local x y w h r g b
+  local x y w h
   read -r x y w h <<<"${rect[$1]}"
-  read -r r g b < <(convert "$work/panel-$2.png" -crop "${w}x${h}+${x}+${y}" +repage -scale '1x1!' \
-    -format '%[fx:int(255*r)] %[fx:int(255*g)] %[fx:int(255*b)]' info:)
-  if ((r - (g > b ? g : b) > 40)); then
-    echo red
-  elif ((g - (r > b ? r : b) > 40)); then
-    echo green
-  else
-    echo grey
-  fi
+  convert "$work/panel-$2.png" -crop "${w}x${h}+${x}+${y}" +repage -alpha off -depth 8 txt:- |
+    sed -n 's/^[0-9]*,[0-9]*: *(\([0-9]*\),\([0-9]*\),\([0-9]*\)).*/\1 \2 \3/p' |
+    awk '$1 >= 180 && $2 <= 100 && $3 <= 100 { red++ }
+         $2 >= 150 && $1 <= 100 && $3 <= 100 { green++ }
+         END { print (red >= 6 ? "red" : (green >= 6 ? "green" : "grey")) }'
 }
 led_is() { [ "$(led_colour "$1" "$2")" = "$3" ]; }
 
@@ -160,8 +158,7 @@ installed() {
 
 # The shortcut names the installed panel (a shell link keeps the path as UTF-16 text).
 shortcut_names_panel() {
-  iconv -f UTF-16LE -t UTF-8 -c "$shortcut" 2>/dev/null | tr -c '[:print:]' '\n' |
-    grep -qF 'C:\Program Files\Orvane Control Panel\OrvaneGUIV2.exe'
+  strings -a -el "$shortcut" | grep -qF 'C:\Program Files\Orvane Control Panel\OrvaneGUIV2.exe'
 }
 
 registered() {
@@ -236,8 +233,8 @@ require "Connect: the session reads lamp hours, version, exposure time and inten
     [ "${checked[1017]}" = 1 ] && is_enabled 1005 && no_box'
 check "Connect: the unit heard tt, then ll, and is polled" heard tt ll uu
 screenshot connected
-check "connected: Lamp Off and Shutter Close LEDs lit green" \
-  eval 'led_is 1039 connected green && led_is 1041 connected green && led_is 1033 connected grey'
+check "connected: Lamp Off lit red, Shutter Close lit green, Lamp On grey" \
+  eval 'led_is 1039 connected red && led_is 1041 connected green && led_is 1033 connected grey'
 
 click 1005
 require "Turn Lamp ON: after the warm-up, Turn Lamp OFF and Open enabled" \
