@@ -18,6 +18,7 @@ BASE_TREE = {
     "sim/model.h": "",
     "ui/window.h": "",
     "ui/qt/shell.h": "",
+    "ui/win32/shell.h": "",
     "controller/dialog.h": "",
     "app/app.h": "",
     "tools/ctl.h": "",
@@ -35,6 +36,9 @@ ALLOWED_TREE = {
                              '#include "link/port.h"\n#include "base/clock.h"\n',
     "ui/qt/shell.cpp": '#include "ui/window.h"\n#include "ui/qt/shell.h"\n'
                        '#include "base/clock.h"\n',
+    "ui/win32/shell.cpp": '#include "ui/window.h"\n#include "ui/win32/shell.h"\n'
+                          '#include "base/clock.h"\n',
+    "app/main_win32.cpp": '#include "ui/win32/shell.h"\n#include "ui/window.h"\n',
     "app/main.cpp": '#include "ui/qt/shell.h"\n#include "controller/dialog.h"\n'
                     '#include "link/port.h"\n#include "sim/model.h"\n#include "base/clock.h"\n'
                     '#include "orvane_version.h"\n#include <memory>\n',
@@ -59,6 +63,10 @@ REFUSED = [
     ("ui/service_user.cpp", '#include "script_service/server.h"\n', "of script_service; ui may"),
     ("ui/qt/dialog_user.cpp", '#include "controller/dialog.h"\n', "of controller; ui/qt may"),
     ("ui/qt/port_user.cpp", '#include "link/port.h"\n', "of link; ui/qt may"),
+    ("ui/win32/dialog_user.cpp", '#include "controller/dialog.h"\n',
+     "of controller; ui/win32 may"),
+    ("ui/win32/qt_user.cpp", '#include "ui/qt/shell.h"\n', "of ui/qt; ui/win32 may"),
+    ("ui/qt/win32_user.cpp", '#include "ui/win32/shell.h"\n', "of ui/win32; ui/qt may"),
     ("ui/contract.h", '#include "ui/qt/shell.h"\n', 'includes "ui/qt/shell.h" of ui/qt'),
     ("controller/shell_user.cpp", '#include "ui/qt/shell.h"\n', "of ui/qt; controller may"),
     ("ui/qt/program.cpp", '#include "app/app.h"\n', "of app; ui/qt may"),
@@ -95,6 +103,9 @@ class CheckLayersTest(unittest.TestCase):
         self.assertEqual(result.stderr, "")
         self.assertIn("app -> ui/qt (1)", result.stdout.splitlines())
         self.assertIn("ui/qt -> ui (1)", result.stdout.splitlines())
+        self.assertIn("app -> ui/win32 (1)", result.stdout.splitlines())
+        self.assertIn("ui/win32 -> ui (1)", result.stdout.splitlines())
+        self.assertIn("app -> ui (1)", result.stdout.splitlines())
 
     def test_an_include_against_the_direction_fails(self):
         for name, text, message in REFUSED:

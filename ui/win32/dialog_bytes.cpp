@@ -146,8 +146,8 @@ DialogBytes BoxDialogBytes(std::string_view caption, int width, int height,
                            const std::vector<BoxItem>& items) {
   DialogBytes bytes;
   Writer out(bytes);
-  Header(out, WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME, 0, items.size(), width, height,
-         0, caption);
+  Header(out, WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME, 0, items.size(), width, height, 0,
+         caption);
   for (const BoxItem& item : items) {
     ItemStyle style = StyleOf(item.kind, kStyleNone);
     DWORD extra = WS_VISIBLE;

@@ -3,7 +3,9 @@
 // is named through the system's property service. Where the service is missing or refuses
 // (Wine's is a stub), the controls keep the names the system reads from their captions.
 #include <windows.h>
+// The service's identifiers are defined here, not taken from a library.
 #include <initguid.h>
+// After them.
 #include <oleacc.h>
 
 #include <string>

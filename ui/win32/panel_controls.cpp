@@ -13,8 +13,8 @@ namespace {
 
 std::wstring TextOf(HWND control) {
   std::wstring text(static_cast<std::size_t>(GetWindowTextLengthW(control)) + 1, L'\0');
-  text.resize(static_cast<std::size_t>(GetWindowTextW(control, text.data(),
-                                                      static_cast<int>(text.size()))));
+  text.resize(static_cast<std::size_t>(
+      GetWindowTextW(control, text.data(), static_cast<int>(text.size()))));
   return text;
 }
 
@@ -64,7 +64,9 @@ void PanelWindow::ComboResetContent(int id) {
   }
 }
 
-void PanelWindow::ComboAddString(int id, const std::string& text) { ComboInsertString(id, -1, text); }
+void PanelWindow::ComboAddString(int id, const std::string& text) {
+  ComboInsertString(id, -1, text);
+}
 
 // Index -1 appends.
 void PanelWindow::ComboInsertString(int id, int index, const std::string& text) {

@@ -47,7 +47,8 @@ bool HasFace(HDC hdc, const wchar_t* face) {
 
 SIZE TextExtent(HWND control, const std::wstring& text) {
   HDC hdc = GetDC(control);
-  const HGDIOBJ old = SelectObject(hdc, reinterpret_cast<HGDIOBJ>(SendMessageW(control, WM_GETFONT, 0, 0)));
+  const HGDIOBJ old =
+      SelectObject(hdc, reinterpret_cast<HGDIOBJ>(SendMessageW(control, WM_GETFONT, 0, 0)));
   SIZE size{};
   GetTextExtentPoint32W(hdc, text.c_str(), static_cast<int>(text.size()), &size);
   SelectObject(hdc, old);
@@ -86,10 +87,9 @@ void PanelWindow::SetUpControls() {
     SendMessageW(Item(id), WM_SETFONT, reinterpret_cast<WPARAM>(group_font_), TRUE);
   }
 
-  logo_ = static_cast<HBITMAP>(LoadImageW(GetModuleHandleW(nullptr),
-                                          MAKEINTRESOURCEW(ORVANE_IDB_LOGO), IMAGE_BITMAP,
-                                          MulDiv(kLogoWidth, dpi_, kDesignDpi),
-                                          MulDiv(kLogoHeight, dpi_, kDesignDpi), 0));
+  logo_ = static_cast<HBITMAP>(
+      LoadImageW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(ORVANE_IDB_LOGO), IMAGE_BITMAP,
+                 MulDiv(kLogoWidth, dpi_, kDesignDpi), MulDiv(kLogoHeight, dpi_, kDesignDpi), 0));
   if (logo_ != nullptr) {
     SendMessageW(Item(IDC_LOGO), STM_SETIMAGE, IMAGE_BITMAP, reinterpret_cast<LPARAM>(logo_));
   }

@@ -1,6 +1,7 @@
 #include "ui/win32/panel_window.h"
 
 #include <windows.h>
+// After <windows.h>, whose types it uses.
 #include <commctrl.h>
 
 #include <cstdio>
@@ -101,8 +102,8 @@ bool PanelWindow::Create(WindowEvents& events) {
   // greyed ghost meanwhile, which would take the operator's clicks for nothing.
   DisableProcessWindowsGhosting();
   const DialogBytes bytes = MainDialogBytes(MainDialogTemplate(), ORVANE_IDR_MENU);
-  CreateDialogIndirectParamW(Instance(), reinterpret_cast<LPCDLGTEMPLATEW>(bytes.data()),
-                             nullptr, &Procedure::Main, reinterpret_cast<LPARAM>(this));
+  CreateDialogIndirectParamW(Instance(), reinterpret_cast<LPCDLGTEMPLATEW>(bytes.data()), nullptr,
+                             &Procedure::Main, reinterpret_cast<LPARAM>(this));
   if (dialog_ == nullptr) return false;
   SetUpFrame();
   SetUpControls();
@@ -119,9 +120,9 @@ void PanelWindow::SetUpFrame() {
       AppendMenuW(system, MF_STRING, IDM_ABOUTBOX, about);
     }
   }
-  big_icon_ = static_cast<HICON>(LoadImageW(Instance(), MAKEINTRESOURCEW(ORVANE_IDR_MAINFRAME),
-                                            IMAGE_ICON, GetSystemMetrics(SM_CXICON),
-                                            GetSystemMetrics(SM_CYICON), 0));
+  big_icon_ =
+      static_cast<HICON>(LoadImageW(Instance(), MAKEINTRESOURCEW(ORVANE_IDR_MAINFRAME), IMAGE_ICON,
+                                    GetSystemMetrics(SM_CXICON), GetSystemMetrics(SM_CYICON), 0));
   small_icon_ = static_cast<HICON>(LoadImageW(Instance(), MAKEINTRESOURCEW(ORVANE_IDR_MAINFRAME),
                                               IMAGE_ICON, GetSystemMetrics(SM_CXSMICON),
                                               GetSystemMetrics(SM_CYSMICON), 0));
@@ -273,9 +274,8 @@ MsgResult PanelWindow::ShowMessage(const std::string& text, const std::string& c
   UINT style = buttons == MsgButtons::kYesNo ? MB_YESNO : MB_OK;
   if (icon == MsgIcon::kWarning) style |= MB_ICONWARNING;
   if (icon == MsgIcon::kError) style |= MB_ICONERROR;
-  const int answer = RunOperatorLoop([&] {
-    return MessageBoxW(dialog_, Widen(text).c_str(), Widen(caption).c_str(), style);
-  });
+  const int answer = RunOperatorLoop(
+      [&] { return MessageBoxW(dialog_, Widen(text).c_str(), Widen(caption).c_str(), style); });
   if (buttons == MsgButtons::kOk) return MsgResult::kOk;
   return answer == IDYES ? MsgResult::kYes : MsgResult::kNo;
 }
