@@ -139,7 +139,8 @@ screenshot() { import -window root "$work/panel-$1.png" 2>/dev/null; }
 # screenshot, whatever the light background around it.
 led_colour() {
   local x y w h
-  read -r x y w h <<<"${rect[$1]}"
+  read -r x y w h <<<"${rect[$1]:-}"
+  [ -n "$h" ] || return 1
   convert "$work/panel-$2.png" -crop "${w}x${h}+${x}+${y}" +repage -alpha off -depth 8 txt:- |
     sed -n 's/^[0-9]*,[0-9]*: *(\([0-9]*\),\([0-9]*\),\([0-9]*\)).*/\1 \2 \3/p' |
     awk '$1 >= 180 && $2 <= 100 && $3 <= 100 { red++ }
@@ -245,19 +246,19 @@ check "lamp on: Lamp On and Lamp Ready Yes LEDs lit green" \
   eval 'led_is 1033 lamp-on green && led_is 1034 lamp-on green && led_is 1039 lamp-on grey'
 
 # The exposure time typed over the unit's, confirmed with Enter and sent with Set.
-click 1018 && keys End shift+Home && typed 4.0 && keys Return
-require "Enter in the exposure box: Set enabled" shown "$deadline_s" 'is_enabled 1022 && text_is 1018 4.0'
+click 1018 && keys End shift+Home && typed 6.0 && keys Return
+require "Enter in the exposure box: Set enabled" shown "$deadline_s" 'is_enabled 1022 && text_is 1018 6.0'
 click 1022
-require "Set: the unit heard c0040 and the box shows its time" \
-  shown "$deadline_s" 'is_disabled 1022 && text_is 1018 4.0 && no_box'
-check "Set: c0040, then cc to read it back" heard c0040 cc
+require "Set: sent, Set disabled again and the box shows the time" \
+  shown "$deadline_s" 'is_disabled 1022 && text_is 1018 6.0 && no_box'
+check "Set: c0060, then cc to read it back" heard c0060 cc
 
 click 1007
 countdown=()
 counting() {
   probe || return 1
   local shown_text=${text[1018]}
-  if [[ $shown_text =~ ^[0-9]+\.[0-9]$ ]] && [ "$shown_text" != 4.0 ]; then
+  if [[ $shown_text =~ ^[0-9]+\.[0-9]$ ]] && [ "$shown_text" != 6.0 ]; then
     if [ ${#countdown[@]} -eq 0 ]; then
       screenshot exposure
       countdown+=("$shown_text")
@@ -265,7 +266,7 @@ counting() {
       countdown+=("$shown_text")
     fi
   fi
-  [ ${#countdown[@]} -gt 0 ] && text_is 1018 4.0 && is_enabled 1007 && is_disabled 1008
+  [ ${#countdown[@]} -gt 0 ] && text_is 1018 6.0 && is_enabled 1007 && is_disabled 1008
 }
 require "timed exposure: counted down and over, Open enabled and the set time back" \
   wait_for "$deadline_s" counting
@@ -305,7 +306,7 @@ fi
 panel_pid=""
 check "Exit: the panel ends with status 0 and its window is gone" \
   eval '[ "$panel_status" = 0 ] && [ -z "$(panel_window)" ]'
-check "the transcript has each command the unit heard" transcribed tt ll bb c0040 oo i4 nn
+check "the transcript has each command the unit heard" transcribed tt ll bb c0060 oo i4 nn
 stop_units
 
 echo "-- uninstall --"
