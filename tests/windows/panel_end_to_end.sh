@@ -149,6 +149,14 @@ led_colour() {
 }
 led_is() { [ "$(led_colour "$1" "$2")" = "$3" ]; }
 
+# looks SHOT CONDITION...: screenshots SHOT until the LEDs show what CONDITION says (a drawing
+# may reach the screen after the state the probe reads).
+looks() {
+  local shot=$1
+  shift
+  wait_for 20 eval 'screenshot '"$shot"' && '"$*"
+}
+
 # --- the steps ---
 
 installed() {
@@ -223,9 +231,9 @@ require "the first look: COM5 selected, only the port list and Connect enabled, 
     is_hidden 1021 && is_hidden 1027 && is_hidden 1030 && no_box'
 check "every control lies where the template puts it" \
   eval '! printf "%s\n" "${placed[@]}" | grep -qx 0'
-screenshot start
-check "every LED grey before a session" eval 'led_is 1031 start grey && led_is 1037 start grey &&
-  led_is 1033 start grey && led_is 1039 start grey && led_is 1016 start grey'
+check "every LED grey before a session" looks start 'led_is 1031 start grey &&
+  led_is 1037 start grey && led_is 1033 start grey && led_is 1039 start grey &&
+  led_is 1016 start grey'
 
 click 1003
 require "Connect: the session reads lamp hours, version, exposure time and intensity" \
@@ -233,17 +241,15 @@ require "Connect: the session reads lamp hours, version, exposure time and inten
     text_is 1026 1234 && text_is 1024 2.3 && text_is 1018 12.5 && [ "${selection[1009]}" = 3 ] &&
     [ "${checked[1017]}" = 1 ] && is_enabled 1005 && no_box'
 check "Connect: the unit heard tt, then ll, and is polled" heard tt ll uu
-screenshot connected
 check "connected: Lamp Off lit red, Shutter Close lit green, Lamp On grey" \
-  eval 'led_is 1039 connected red && led_is 1041 connected green && led_is 1033 connected grey'
+  looks connected 'led_is 1039 connected red && led_is 1041 connected green && led_is 1033 connected grey'
 
 click 1005
 require "Turn Lamp ON: after the warm-up, Turn Lamp OFF and Open enabled" \
   shown "$deadline_s" 'is_enabled 1006 && is_enabled 1007 && is_disabled 1005 && no_box'
 check "Turn Lamp ON: the unit heard bb" heard tt ll bb
-screenshot lamp-on
 check "lamp on: Lamp On and Lamp Ready Yes LEDs lit green" \
-  eval 'led_is 1033 lamp-on green && led_is 1034 lamp-on green && led_is 1039 lamp-on grey'
+  looks lamp-on 'led_is 1033 lamp-on green && led_is 1034 lamp-on green && led_is 1039 lamp-on grey'
 
 # The exposure time typed over the unit's, confirmed with Enter and sent with Set.
 click 1018 && keys End shift+Home && typed 6.0 && keys Return
@@ -293,8 +299,8 @@ click 1004
 require "Disconnect: back to the disconnected panel" shown "$deadline_s" \
   'is_enabled 1003 && is_disabled 1004 && is_disabled 1005 && is_disabled 1047 && no_box'
 check "Disconnect: the unit heard nn" heard i4 nn
-screenshot disconnected
-check "disconnected: every LED grey" eval 'led_is 1039 disconnected grey && led_is 1034 disconnected grey'
+check "disconnected: every LED grey" \
+  looks disconnected 'led_is 1033 disconnected grey && led_is 1034 disconnected grey'
 
 # Exit, the one item on the menu bar, at its left end.
 read -r mx my _ mh <<<"${rect[menubar]}"
