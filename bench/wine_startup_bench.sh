@@ -9,8 +9,10 @@
 #   bench/wine_startup_bench.sh [ROUNDS]
 #
 # Works on the cross build of scripts/test-windows configured with the benchmarks
-# (-DORVANE_BUILD_BENCH=ON) and its Wine prefix, build-win/wineprefix. The panel starts as a
-# user starts it, without options: it scans COM1 to COM99.
+# (-DORVANE_BUILD_BENCH=ON), in the Wine prefix of its panel's run, build-win/wineprefix-panel
+# (made here if it is not there; not while scripts/test-windows runs, whose server for that
+# prefix this one replaces). The panel starts as a user starts it, without options: it scans
+# COM1 to COM99.
 set -uo pipefail
 cd "$(dirname "$0")/.."
 source tests/windows/x_session.sh
@@ -25,7 +27,7 @@ for program in "$panel" "$reference"; do
   [ -f "$program" ] || { echo "no $program: build the cross build with -DORVANE_BUILD_BENCH=ON" >&2; exit 1; }
 done
 
-export WINEPREFIX=$root/wineprefix WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+export WINEPREFIX=$root/wineprefix-panel WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
 work=$(mktemp -d "$root/bench.XXXXXX")
 finish() {
   stop_x_session
@@ -37,6 +39,7 @@ wineserver --kill >/dev/null 2>&1
 timeout 30 wineserver --wait >/dev/null 2>&1
 start_x_session "$work" || { echo "no X server" >&2; exit 1; }
 wineserver --persistent
+[ -f "$WINEPREFIX/system.reg" ] || timeout 300 wineboot --init >/dev/null 2>&1
 
 now_ms() { echo $(( ${EPOCHREALTIME/./} / 1000 )); }
 

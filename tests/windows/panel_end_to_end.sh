@@ -4,14 +4,19 @@
 # the mouse and the keyboard (xdotool) against a simulated unit on COM5, read back through
 # Win32 (panel_probe.exe) and from the unit's log, screenshots left in WORK_DIR/panel-*.png;
 # then the silent uninstall, which must leave nothing of the installer behind.
-# Usage: panel_end_to_end.sh INSTALLER PANEL_PROBE_EXE ORVANE_UNITSIM WORK_DIR; WINEPREFIX must
-# be set. Every wait is a poll with a deadline; nothing waits unbounded.
+# Usage: panel_end_to_end.sh INSTALLER PANEL_PROBE_EXE ORVANE_UNITSIM WORK_DIR. The Wine prefix
+# is WORK_DIR/wineprefix-panel, made on the first run. Every wait is a poll with a deadline;
+# nothing waits unbounded.
 set -uo pipefail
 
 installer=$1
 probe_exe=$2
 export ORVANE_UNITSIM=$3
 work=$4
+# A prefix of its own: its server must start where the display is known (Wine's desktop
+# process takes its graphics driver from the environment of the first program that needs it),
+# and a server that other steps keep for a headless prefix is theirs.
+export WINEPREFIX=$work/wineprefix-panel
 source "$(dirname "$0")/com_units.sh"
 source "$(dirname "$0")/x_session.sh"
 
@@ -203,12 +208,12 @@ version=$(basename "$installer")
 version=${version#OrvaneControlPanel-}
 version=${version%-setup.exe}
 
-# One server for the run, started where the display is known: the desktop's process takes its
-# graphics driver from the environment of the first program that needs it.
+# One server for the run, left over from none before it.
 wineserver --kill >/dev/null 2>&1
 timeout 30 wineserver --wait >/dev/null 2>&1
 require "an X server with a window manager" start_x_session "$work"
 wineserver --persistent >"$work/wineserver-panel.log" 2>&1
+[ -f "$WINEPREFIX/system.reg" ] || timeout 300 wineboot --init >"$work/wineboot-panel.log" 2>&1
 
 echo "-- install --"
 rm -f "$work"/panel-*.png "$transcript"
