@@ -4,7 +4,8 @@
 # window manager: the time from the launch to the window mapped, the processor time used by
 # then, and the peak resident memory of the program's process once it has settled. Each figure
 # as panel divided by reference, median [min, max] over the rounds; the two programs are
-# launched one at a time, in turns, after one launch of each that is not counted.
+# launched one at a time, in turns, after one launch of each that is not counted, both stripped
+# of their debugging information as the installer carries the panel.
 #
 #   bench/wine_startup_bench.sh [ROUNDS]
 #
@@ -37,6 +38,10 @@ finish() {
 trap finish EXIT
 wineserver --kill >/dev/null 2>&1
 timeout 30 wineserver --wait >/dev/null 2>&1
+for program in panel reference; do
+  x86_64-w64-mingw32-strip -s -o "$work/$program.exe" "${!program}" || exit 1
+  printf -v "$program" '%s' "$work/$program.exe"
+done
 start_x_session "$work" || { echo "no X server" >&2; exit 1; }
 wineserver --persistent
 [ -f "$WINEPREFIX/system.reg" ] || timeout 300 wineboot --init >/dev/null 2>&1
