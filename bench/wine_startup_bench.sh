@@ -15,7 +15,7 @@
 # prefix this one replaces). The panel starts as a user starts it, without options: it scans
 # COM1 to COM99.
 set -uo pipefail
-cd "$(dirname "$0")/.."
+cd "$(dirname "$0")/.." || exit 1
 source tests/windows/x_session.sh
 
 rounds=${1:-10}

@@ -31,7 +31,8 @@ start_x_session() {
     3>"$folder/xvfb.display" 2>"$folder/xvfb.log" &
   x_server_pid=$!
   wait_for 30 test -s "$folder/xvfb.display" || return 1
-  export DISPLAY=:$(head -n 1 "$folder/xvfb.display")
+  DISPLAY=:$(head -n 1 "$folder/xvfb.display")
+  export DISPLAY
   xauth -q -f "$XAUTHORITY" add "$DISPLAY" . "$cookie"
   openbox --sm-disable >"$folder/openbox.log" 2>&1 &
   window_manager_pid=$!
