@@ -103,6 +103,8 @@ is_disabled() { [ "${enabled[$1]:-}" = 0 ]; }
 is_hidden() { [ "${visible[$1]:-}" = 0 ]; }
 text_is() { [ "${text[$1]-<none>}" = "$2" ]; }
 no_box() { [ ${#boxes[@]} -eq 0 ]; }
+# box_is TEXT: the one message box the panel shows says TEXT.
+box_is() { [ ${#boxes[@]} -eq 1 ] && [ "${boxes[0]}" = "$1" ]; }
 
 # --- what the unit heard ---
 
@@ -306,6 +308,14 @@ require "Disconnect: back to the disconnected panel" shown "$deadline_s" \
 check "Disconnect: the unit heard nn" heard i4 nn
 check "disconnected: every LED grey" \
   looks disconnected 'led_is 1033 disconnected grey && led_is 1034 disconnected grey'
+
+# The close box asks first (Alt+F4, which the window manager turns into the window's close
+# request); No, by its mnemonic to the box that has the focus, keeps the panel.
+keys alt+F4
+require "the close box asks before the panel ends" \
+  shown "$deadline_s" 'box_is "Action: Are you sure you want to exit?"'
+xdotool key n
+require "No keeps the panel" shown "$deadline_s" 'no_box && is_enabled 1003'
 
 # Exit, the one item on the menu bar, at its left end.
 read -r mx my _ mh <<<"${rect[menubar]}"
