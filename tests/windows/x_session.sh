@@ -19,7 +19,9 @@ wait_for() {
 window_manager_running() { xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id"; }
 
 start_x_session() {
-  local folder=$1 cookie
+  local folder cookie
+  # Absolute: Wine's processes change their working directory.
+  folder=$(realpath "$1") || return 1
   cookie=$(od -An -N16 -tx1 /dev/urandom | tr -d ' \n')
   export XAUTHORITY=$folder/xauthority
   rm -f "$XAUTHORITY" "$folder/xvfb.display"
