@@ -130,6 +130,27 @@ click() {
   activate && xdotool mousemove --sync $((x + w / 2)) $((y + h / 2)) click 1
 }
 
+# press ID SECONDS CONDITION...: clicks the button until the window shows what CONDITION says.
+# The panel drops a click that finds it busy with a poll its timer has just queued (by design;
+# an operator sees nothing happen and clicks again), so a click the window has not answered in
+# a few seconds is given again while the button is still enabled. A click after one that was
+# taken finds the panel busy or the button disabled, and does nothing.
+press() {
+  local id=$1 end=$((SECONDS + $2)) again=0
+  shift 2
+  while [ "$SECONDS" -lt "$end" ]; do
+    if probe; then
+      eval "$*" && return 0
+      if [ "$SECONDS" -ge "$again" ] && is_enabled "$id"; then
+        click "$id"
+        again=$((SECONDS + 5))
+      fi
+    fi
+    sleep 0.1
+  done
+  return 1
+}
+
 # keys KEY...: keystrokes to the panel, which has the keyboard focus.
 keys() { activate && xdotool key --delay 50 "$@"; }
 typed() { activate && xdotool type --delay 50 "$1"; }
@@ -242,18 +263,16 @@ check "every LED grey before a session" looks start 'led_is 1031 start grey &&
   led_is 1037 start grey && led_is 1033 start grey && led_is 1039 start grey &&
   led_is 1016 start grey'
 
-click 1003
 require "Connect: the session reads lamp hours, version, exposure time and intensity" \
-  shown "$deadline_s" 'is_enabled 1047 && is_enabled 1004 && is_disabled 1003 &&
+  press 1003 "$deadline_s" 'is_enabled 1047 && is_enabled 1004 && is_disabled 1003 &&
     text_is 1026 1234 && text_is 1024 2.3 && text_is 1018 12.5 && [ "${selection[1009]}" = 3 ] &&
     [ "${checked[1017]}" = 1 ] && is_enabled 1005 && no_box'
 check "Connect: the unit heard tt, then ll, and is polled" heard tt ll uu
 check "connected: Lamp Off lit red, Shutter Close lit green, Lamp On grey" \
   looks connected 'led_is 1039 connected red && led_is 1041 connected green && led_is 1033 connected grey'
 
-click 1005
 require "Turn Lamp ON: after the warm-up, Turn Lamp OFF and Open enabled" \
-  shown "$deadline_s" 'is_enabled 1006 && is_enabled 1007 && is_disabled 1005 && no_box'
+  press 1005 "$deadline_s" 'is_enabled 1006 && is_enabled 1007 && is_disabled 1005 && no_box'
 check "Turn Lamp ON: the unit heard bb" heard tt ll bb
 check "lamp on: Lamp On and Lamp Ready Yes LEDs lit green" \
   looks lamp-on 'led_is 1033 lamp-on green && led_is 1034 lamp-on green && led_is 1039 lamp-on grey'
@@ -261,15 +280,14 @@ check "lamp on: Lamp On and Lamp Ready Yes LEDs lit green" \
 # The exposure time typed over the unit's, confirmed with Enter and sent with Set.
 click 1018 && keys End shift+Home && typed 6.0 && keys Return
 require "Enter in the exposure box: Set enabled" shown "$deadline_s" 'is_enabled 1022 && text_is 1018 6.0'
-click 1022
 require "Set: sent, Set disabled again and the box shows the time" \
-  shown "$deadline_s" 'is_disabled 1022 && text_is 1018 6.0 && no_box'
+  press 1022 "$deadline_s" 'is_disabled 1022 && text_is 1018 6.0 && no_box'
 check "Set: c0060, then cc to read it back" heard c0060 cc
 
-click 1007
 countdown=()
+# counting: after a probe, notes the time the exposure box shows; true once it has counted
+# and the exposure is over.
 counting() {
-  probe || return 1
   local shown_text=${text[1018]}
   if [[ $shown_text =~ ^[0-9]+\.[0-9]$ ]] && [ "$shown_text" != 6.0 ]; then
     if [ ${#countdown[@]} -eq 0 ]; then
@@ -282,7 +300,7 @@ counting() {
   [ ${#countdown[@]} -gt 0 ] && text_is 1018 6.0 && is_enabled 1007 && is_disabled 1008
 }
 require "timed exposure: counted down and over, Open enabled and the set time back" \
-  wait_for "$deadline_s" counting
+  press 1007 "$deadline_s" counting
 echo "    shown: ${countdown[*]}"
 descending() {
   [ ${#countdown[@]} -ge 3 ] || return 1
@@ -298,12 +316,10 @@ check "timed exposure: the Exposure LED lit red while counting" led_is 1016 expo
 # A level picked with the keyboard in the intensity list, sent with its Set.
 click 1009 && keys Down
 require "a new intensity level enables its Set" shown "$deadline_s" 'is_enabled 1015 && [ "${selection[1009]}" = 4 ]'
-click 1015
-require "intensity Set: the unit heard i4" shown "$deadline_s" 'is_disabled 1015 && [ "${selection[1009]}" = 4 ] && no_box'
+require "intensity Set: the unit heard i4" press 1015 "$deadline_s" 'is_disabled 1015 && [ "${selection[1009]}" = 4 ] && no_box'
 check "intensity Set: i4 after the exposure" heard oo i4
 
-click 1004
-require "Disconnect: back to the disconnected panel" shown "$deadline_s" \
+require "Disconnect: back to the disconnected panel" press 1004 "$deadline_s" \
   'is_enabled 1003 && is_disabled 1004 && is_disabled 1005 && is_disabled 1047 && no_box'
 check "Disconnect: the unit heard nn" heard i4 nn
 check "disconnected: every LED grey" \
@@ -317,10 +333,15 @@ require "the close box asks before the panel ends" \
 xdotool key n
 require "No keeps the panel" shown "$deadline_s" 'no_box && is_enabled 1003'
 
-# Exit, the one item on the menu bar, at its left end.
+# Exit, the one item on the menu bar, at its left end; clicked again should the panel still run
+# a while after (a click that reached no window).
 read -r mx my _ mh <<<"${rect[menubar]}"
-activate && xdotool mousemove --sync $((mx + 12)) $((my + mh / 2)) click 1
-if wait_for "$deadline_s" panel_ended; then
+exit_clicked() {
+  panel_ended && return 0
+  activate && xdotool mousemove --sync $((mx + 12)) $((my + mh / 2)) click 1
+  wait_for 10 panel_ended
+}
+if wait_for "$deadline_s" exit_clicked; then
   wait "$panel_pid"
   panel_status=$?
 fi
