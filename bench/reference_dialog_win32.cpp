@@ -50,7 +50,7 @@ int main() {
   INITCOMMONCONTROLSEX classes{sizeof(INITCOMMONCONTROLSEX), ICC_WIN95_CLASSES};
   InitCommonControlsEx(&classes);
   const std::vector<std::uint16_t> bytes = Template();
-  return static_cast<int>(DialogBoxIndirectParamW(
-      GetModuleHandleW(nullptr), reinterpret_cast<LPCDLGTEMPLATEW>(bytes.data()), nullptr,
-      &Procedure, 0));
+  return static_cast<int>(DialogBoxIndirectParamW(GetModuleHandleW(nullptr),
+                                                  reinterpret_cast<LPCDLGTEMPLATEW>(bytes.data()),
+                                                  nullptr, &Procedure, 0));
 }
