@@ -19,10 +19,12 @@ rounds=${3:-10}
 # which keeps that process for the .exe. The scripts live in the cross build, not in a folder
 # other users share.
 wrappers=$cross/bench/wine-wrappers
+# Wine started as the tests start it, with its address layout fixed.
+launcher=$(cd "$(dirname "$0")/../tests/windows" && pwd)/wine_fixed_layout.sh
 mkdir -p "$wrappers"
 for program in app/OrvaneGUIV2.exe bench/orvane_reference_dialog_win32.exe; do
   name=$(basename "$program" .exe)
-  printf '#!/bin/sh\nexec wine %q\n' "$cross/$program" >"$wrappers/$name"
+  printf '#!/bin/sh\nexec %q %q\n' "$launcher" "$cross/$program" >"$wrappers/$name"
   chmod +x "$wrappers/$name"
 done
 "$native/bench/orvane_startup_bench" "$rounds" "$wrappers/OrvaneGUIV2" \

@@ -17,6 +17,8 @@ work=$4
 # process takes its graphics driver from the environment of the first program that needs it),
 # and a server that other steps keep for a headless prefix is theirs.
 export WINEPREFIX=$work/wineprefix-panel
+# Every start of Wine goes through the launcher that keeps its address layout fixed.
+readonly wine="$(cd "$(dirname "$0")" && pwd)/wine_fixed_layout.sh"
 source "$(dirname "$0")/com_units.sh"
 source "$(dirname "$0")/x_session.sh"
 
@@ -76,7 +78,7 @@ boxes=()
 # probe: reads the panel's window once into the tables above; fails when there is no window or
 # its thread did not answer (an exchange holds it), so that a poll asks again.
 probe() {
-  timeout 30 wine "$probe_exe" >"$work/probe.out" 2>/dev/null || return 1
+  timeout 30 "$wine" "$probe_exe" >"$work/probe.out" 2>/dev/null || return 1
   enabled=() visible=() checked=() selection=() rect=() placed=() text=() boxes=()
   local kind id on showing check sel x y w h at caption
   while IFS=$'\t' read -r kind id on showing check sel x y w h at caption; do
@@ -200,16 +202,16 @@ shortcut_names_panel() {
 
 registered() {
   local entry
-  entry=$(timeout 30 wine reg query "$uninstall_key" 2>/dev/null | tr -d '\r') || return 1
+  entry=$(timeout 30 "$wine" reg query "$uninstall_key" 2>/dev/null | tr -d '\r') || return 1
   [[ $entry =~ DisplayVersion\ +REG_SZ\ +$1 ]] &&
     [[ $entry =~ QuietUninstallString\ +REG_SZ\ +\"C:\\Program\ Files\\Orvane\ Control\ Panel\\uninstall.exe\"\ /S ]]
 }
 
-unregistered() { ! timeout 30 wine reg query "$uninstall_key" >/dev/null 2>&1; }
+unregistered() { ! timeout 30 "$wine" reg query "$uninstall_key" >/dev/null 2>&1; }
 
 installed_console_runs() {
   local version
-  version=$(timeout 30 wine "$product_dir/orvane-ctl.exe" --version 2>/dev/null | tr -d '\r')
+  version=$(timeout 30 "$wine" "$product_dir/orvane-ctl.exe" --version 2>/dev/null | tr -d '\r')
   [[ $version =~ ^orvane-ctl\ $1$ ]]
 }
 
@@ -236,11 +238,11 @@ wineserver --kill >/dev/null 2>&1
 timeout 30 wineserver --wait >/dev/null 2>&1
 require "an X server with a window manager" start_x_session "$work"
 wineserver --persistent >"$work/wineserver-panel.log" 2>&1
-[ -f "$WINEPREFIX/system.reg" ] || timeout 300 wineboot --init >"$work/wineboot-panel.log" 2>&1
+[ -f "$WINEPREFIX/system.reg" ] || timeout 300 "$wine" wineboot --init >"$work/wineboot-panel.log" 2>&1
 
 echo "-- install --"
 rm -f "$work"/panel-*.png "$transcript"
-timeout 120 wine "$installer" /S >"$work/install.log" 2>&1
+timeout 120 "$wine" "$installer" /S >"$work/install.log" 2>&1
 require "silent install: programs, README, docs, uninstaller and shortcut in place" wait_for "$deadline_s" installed
 check "the Start Menu shortcut starts the installed panel" shortcut_names_panel
 check "Add/Remove Programs entry with the version and a quiet uninstall" registered "${version//./\\.}"
@@ -248,7 +250,7 @@ check "the installed orvane-ctl.exe reports the version" installed_console_runs 
 
 echo "-- the installed panel against a unit on COM5 --"
 require "a simulated unit on COM5" start_unit 5 "$unit_log" --warmup 1000
-wine "$product_dir/OrvaneGUIV2.exe" --port COM5 --transcript "$(winepath -w "$transcript")" \
+"$wine" "$product_dir/OrvaneGUIV2.exe" --port COM5 --transcript "$(winepath -w "$transcript")" \
   >"$work/panel.out" 2>&1 &
 panel_pid=$!
 require "the panel's window is mapped" wait_for "$deadline_s" eval '[ -n "$(panel_window)" ]'
@@ -352,7 +354,7 @@ check "the transcript has each command the unit heard" transcribed tt ll bb c006
 stop_units
 
 echo "-- uninstall --"
-timeout 120 wine "$product_dir/uninstall.exe" /S >"$work/uninstall.log" 2>&1
+timeout 120 "$wine" "$product_dir/uninstall.exe" /S >"$work/uninstall.log" 2>&1
 check "silent uninstall: files, folder and shortcut gone" wait_for "$deadline_s" gone
 check "silent uninstall: the Add/Remove Programs entry gone" unregistered
 
