@@ -54,7 +54,7 @@ class ControlSocketServer {
   std::filesystem::path Path() const;
 
   // A watched descriptor is ready: accepts, reads and writes what it can without blocking.
-  void OnReady(int fd);
+  void OnReady(WatchedHandle handle);
   // The next whole line of a client that has no request unanswered; the client then waits for
   // its Answer. Clients take turns.
   std::optional<ScriptLine> NextLine();

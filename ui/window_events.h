@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <optional>
 
+#include "ui/descriptor_watcher.h"
+
 namespace orvane {
 
 // An RGB colour as 0xRRGGBB.
@@ -32,7 +34,7 @@ class WindowEvents {
   virtual void OnDropDown(int control) = 0;
   virtual void OnTimer(int timer_id) = 0;
   // A descriptor watched through the window can be read or written without blocking.
-  virtual void OnDescriptorReady(int fd) = 0;
+  virtual void OnDescriptorReady(WatchedHandle handle) = 0;
   // The loop has handled what was queued. Never called while a message box or the About box
   // is open, nor while a procedure runs.
   virtual void OnKickIdle() = 0;
