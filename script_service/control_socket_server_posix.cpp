@@ -262,10 +262,9 @@ void ControlSocketServer::OnReady(WatchedHandle fd) {
 }
 
 std::optional<ScriptLine> ControlSocketServer::NextLine() {
-  return NextLineInTurn(impl_->clients, impl_->last_served,
-                        [this](ScriptClientId id, Impl::Client& client) {
-                          impl_->Settle(id, client);
-                        });
+  return NextLineInTurn(
+      impl_->clients, impl_->last_served,
+      [this](ScriptClientId id, Impl::Client& client) { impl_->Settle(id, client); });
 }
 
 void ControlSocketServer::Answer(ScriptClientId client, std::string_view answer) {

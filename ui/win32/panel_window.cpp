@@ -195,6 +195,12 @@ bool PanelWindow::OnMessage(unsigned message, std::uintptr_t wparam, std::intptr
     case kWakeUpMessage:
       Deliver([] {});
       return true;
+    case HandleWatch::kReadyMessage:
+      if (const std::optional<WatchedHandle> ready = handles_.Fired(wparam, lparam)) {
+        Deliver([this, handle = *ready] { events_->OnDescriptorReady(handle); });
+        handles_.Rearm(*ready);
+      }
+      return true;
     case WM_ACTIVATE:
       // A key released while another window has the focus never comes back to us.
       if (LOWORD(wparam) == WA_INACTIVE) escape_down_ = escape_pressed_ = false;
@@ -288,8 +294,9 @@ void PanelWindow::StopTimer(int timer_id) { KillTimer(dialog_, static_cast<UINT_
 
 void PanelWindow::PostWakeUp() { PostMessageW(dialog_, kWakeUpMessage, 0, 0); }
 
-// Windows serves no control socket yet, so nothing asks to be watched.
-void PanelWindow::WatchDescriptor(int, DescriptorInterest) {}
+void PanelWindow::WatchDescriptor(WatchedHandle handle, DescriptorInterest interest) {
+  handles_.Watch(dialog_, handle, interest);
+}
 
 int PanelWindow::FocusedControl() {
   HWND focused = GetFocus();
