@@ -135,9 +135,7 @@ void PanelWindow::RunModal() {
   ShowWindow(dialog_, SW_SHOW);
   while (!ended_) {
     MSG message;
-    if (!PeekMessageW(&message, nullptr, 0, 0, PM_NOREMOVE) && idle_due_ && depth_ == 0 &&
-        operator_loops_ == 0) {
-      idle_due_ = false;
+    if (!PeekMessageW(&message, nullptr, 0, 0, PM_NOREMOVE) && turns_.TakeIdleTurn()) {
       Run(Origin::kNested, [this] { events_->OnKickIdle(); });
       continue;
     }
@@ -206,7 +204,7 @@ bool PanelWindow::OnMessage(unsigned message, std::uintptr_t wparam, std::intptr
       if (LOWORD(wparam) == WA_INACTIVE) escape_down_ = escape_pressed_ = false;
       return false;
     case WM_SETCURSOR:
-      if (!waiting_on_unit_ || operator_loops_ > 0) return false;
+      if (!waiting_on_unit_ || turns_.InOperatorLoop()) return false;
       SetCursor(SystemCursor(IDC_WAIT));
       result = TRUE;
       return true;
@@ -316,8 +314,8 @@ void PanelWindow::SetWaitingOnUnit(bool waiting) {
   ShowPointer();
 }
 
-void PanelWindow::ShowPointer() {
-  const bool wait = waiting_on_unit_ && operator_loops_ == 0;
+void PanelWindow::ShowPointer(bool opening) {
+  const bool wait = waiting_on_unit_ && !opening && !turns_.InOperatorLoop();
   SetCursor(SystemCursor(wait ? IDC_WAIT : IDC_ARROW));
   Flush();
 }

@@ -7,6 +7,7 @@
 
 #include "ui/led.h"
 #include "ui/win32/handle_watch.h"
+#include "ui/win32/loop_turns.h"
 #include "ui/window.h"
 #include "ui/window_events.h"
 
@@ -76,22 +77,12 @@ class PanelWindow final : public Window {
   struct Procedure;
   friend struct Procedure;
 
-  // kLoop: a message the loop itself handled; the idle call is due once the queue is empty.
-  // kNested: a notification raised from inside a handler, or a box's own loop; it only holds
-  // the idle call off while it runs.
-  enum class Origin { kLoop, kNested };
+  using Origin = LoopTurns::Origin;
 
   template <typename Step>
   decltype(auto) Run(Origin origin, Step&& step) {
-    ++depth_;
-    if (origin == Origin::kLoop) idle_due_ = true;
-    const Exit exit{*this};
-    return step();
+    return turns_.Run(origin, std::forward<Step>(step));
   }
-  struct Exit {
-    PanelWindow& window;
-    ~Exit() { --window.depth_; }
-  };
   // A message the loop handled, for the controller.
   template <typename Handler>
   void Deliver(Handler&& handler) {
@@ -100,17 +91,14 @@ class PanelWindow final : public Window {
   // A box that waits on the operator: no idle call meanwhile, and the ordinary pointer.
   template <typename Step>
   decltype(auto) RunOperatorLoop(Step&& step) {
-    ++operator_loops_;
-    ShowPointer();
-    const OperatorLoopEnd end{*this};
-    return Run(Origin::kNested, std::forward<Step>(step));
+    const PointerAround pointer{*this};
+    return turns_.RunOperatorLoop(std::forward<Step>(step));
   }
-  struct OperatorLoopEnd {
+  // Shows the pointer for the boxes' loops as they start and for the panel as they end.
+  struct PointerAround {
     PanelWindow& window;
-    ~OperatorLoopEnd() {
-      --window.operator_loops_;
-      window.ShowPointer();
-    }
+    explicit PointerAround(PanelWindow& owner) : window(owner) { window.ShowPointer(true); }
+    ~PointerAround() { window.ShowPointer(false); }
   };
 
   // The dialog procedure's work; false for what the dialog manager handles.
@@ -124,7 +112,8 @@ class PanelWindow final : public Window {
   void DrawNow(HWND__* control);
   // Lets what has been drawn reach the screen.
   void Flush();
-  void ShowPointer();
+  // `opening`: a box is about to wait on the operator, who gets the ordinary pointer.
+  void ShowPointer(bool opening = false);
   void SetUpFrame();
   void SetUpControls();
   void DrawLed(int id, void* draw_item);
@@ -147,12 +136,10 @@ class PanelWindow final : public Window {
   // Shown beside each row of a combo box, by control and row.
   std::map<int, std::vector<std::wstring>> descriptions_;
   int dpi_ = 96;
-  int depth_ = 0;
-  int operator_loops_ = 0;
+  LoopTurns turns_;
   // Inside a drawing call's look at the queue: a message sent from another thread then waits.
   int drawing_ = 0;
   int setting_text_ = 0;
-  bool idle_due_ = false;
   bool ended_ = false;
   bool waiting_on_unit_ = false;
   bool escape_in_dispatch_ = false;
