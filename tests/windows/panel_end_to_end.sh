@@ -1,0 +1,318 @@
+#!/usr/bin/env bash
+# The panel as a Windows user gets it: the installer run silently under Wine, the installed
+# OrvaneGUIV2.exe on an X server of its own (Xvfb, openbox as the window manager) driven by
+# the mouse and the keyboard (xdotool) against a simulated unit on COM5, read back through
+# Win32 (panel_probe.exe) and from the unit's log, screenshots left in WORK_DIR/panel-*.png;
+# then the silent uninstall, which must leave nothing of the installer behind.
+# Usage: panel_end_to_end.sh INSTALLER PANEL_PROBE_EXE ORVANE_UNITSIM WORK_DIR; WINEPREFIX must
+# be set. Every wait is a poll with a deadline; nothing waits unbounded.
+set -uo pipefail
+
+installer=$1
+probe_exe=$2
+export ORVANE_UNITSIM=$3
+work=$4
+source "$(dirname "$0")/com_units.sh"
+source "$(dirname "$0")/x_session.sh"
+
+# Generous for a loaded machine: Wine starts a process in a tenth of a second when idle.
+readonly deadline_s=60
+readonly title_pattern='^Orvane Control Panel \(Version2\.0\)$'
+readonly product_dir="$WINEPREFIX/drive_c/Program Files/Orvane Control Panel"
+readonly shortcut="$WINEPREFIX/drive_c/ProgramData/Microsoft/Windows/Start Menu/Programs/Orvane Control Panel.lnk"
+readonly uninstall_key='HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall\OrvaneControlPanel'
+readonly unit_log=$work/unit-com5.log
+readonly transcript=$work/panel-transcript.log
+# Wine would otherwise write the shortcut into the desktop's menus in the user's home.
+export WINEDLLOVERRIDES="${WINEDLLOVERRIDES:-};winemenubuilder.exe=d"
+
+passed=0
+failed=0
+panel_pid=""
+panel_status=""
+
+finish() {
+  [ -n "$panel_pid" ] && kill "$panel_pid" 2>/dev/null
+  stop_units
+  wineserver --kill >/dev/null 2>&1
+  stop_x_session
+}
+trap finish EXIT
+trap 'exit 1' TERM INT
+
+# check NAME COMMAND...: one result line, a pass when COMMAND succeeds.
+check() {
+  local name=$1
+  shift
+  if "$@"; then
+    passed=$((passed + 1))
+    echo "PASS $name"
+    return 0
+  fi
+  failed=$((failed + 1))
+  echo "FAIL $name"
+  [ -s "$work/probe.out" ] && tr -d '\r' <"$work/probe.out" | sed 's/^/    probe: /'
+  [ -s "$unit_log" ] && tail -n 12 "$unit_log" | sed 's/^/    unit: /'
+  return 1
+}
+
+# require NAME COMMAND...: a check the rest of the run stands on; the run ends when it fails.
+require() {
+  check "$@" && return 0
+  echo "panel end-to-end: $passed passed, $failed failed (stopped at the first step the rest needs)"
+  exit 1
+}
+
+# --- what the panel shows, through panel_probe.exe ---
+
+declare -A enabled visible checked selection rect placed text
+boxes=()
+
+# probe: reads the panel's window once into the tables above; fails when there is no window or
+# its thread did not answer (an exchange holds it), so that a poll asks again.
+probe() {
+  timeout 30 wine "$probe_exe" >"$work/probe.out" 2>/dev/null || return 1
+  enabled=() visible=() checked=() selection=() rect=() placed=() text=() boxes=()
+  local kind id on showing check sel x y w h at caption
+  while IFS=$'\t' read -r kind id on showing check sel x y w h at caption; do
+    case $kind in
+      control)
+        enabled[$id]=$on visible[$id]=$showing checked[$id]=$check selection[$id]=$sel
+        rect[$id]="$x $y $w $h" placed[$id]=$at text[$id]=${caption%$'\r'}
+        ;;
+      menubar) rect[menubar]="$id $on $showing $check" ;;
+      box) boxes+=("$id: ${on%$'\r'}") ;;
+    esac
+  done < <(tr -d '\r' <"$work/probe.out")
+}
+
+# shown SECONDS CONDITION...: the probe until the window shows what CONDITION says.
+shown() {
+  local seconds=$1
+  shift
+  wait_for "$seconds" eval 'probe && '"$*"
+}
+
+is_enabled() { [ "${enabled[$1]:-}" = 1 ]; }
+is_disabled() { [ "${enabled[$1]:-}" = 0 ]; }
+is_hidden() { [ "${visible[$1]:-}" = 0 ]; }
+text_is() { [ "${text[$1]-<none>}" = "$2" ]; }
+no_box() { [ ${#boxes[@]} -eq 0 ]; }
+
+# --- what the unit heard ---
+
+# heard CMD...: the unit heard these commands in this order, others maybe between them.
+heard() {
+  local commands pattern=" $1 "
+  commands=" $(sed -n 's/^> //p' "$unit_log" | tr '\n' ' ')"
+  shift
+  local command
+  for command in "$@"; do pattern+="(.* )?$command "; done
+  [[ $commands =~ $pattern ]]
+}
+
+# --- the mouse and the keyboard ---
+
+panel_window() { xdotool search --onlyvisible --name "$title_pattern" 2>/dev/null | head -n 1; }
+
+# click ID: a left click in the middle of the control, as the probe last saw it.
+click() {
+  local x y w h
+  read -r x y w h <<<"${rect[$1]:-}"
+  [ -n "$h" ] || return 1
+  activate && xdotool mousemove --sync $((x + w / 2)) $((y + h / 2)) click 1
+}
+
+# keys KEY...: keystrokes to the panel, which has the keyboard focus.
+keys() { activate && xdotool key --delay 50 "$@"; }
+typed() { activate && xdotool type --delay 50 "$1"; }
+
+activate() {
+  local window
+  window=$(panel_window)
+  [ -n "$window" ] && timeout 10 xdotool windowactivate --sync "$window" >/dev/null 2>&1
+}
+
+screenshot() { import -window root "$work/panel-$1.png" 2>/dev/null; }
+
+# led_colour ID SHOT: red, green or grey: the colour of a few pixels of the LED's picture in a
+# screenshot, whatever the light background around it.
+led_colour() {
+  local x y w h
+  read -r x y w h <<<"${rect[$1]:-}"
+  [ -n "$h" ] || return 1
+  convert "$work/panel-$2.png" -crop "${w}x${h}+${x}+${y}" +repage -alpha off -depth 8 txt:- |
+    sed -n 's/^[0-9]*,[0-9]*: *(\([0-9]*\),\([0-9]*\),\([0-9]*\)).*/\1 \2 \3/p' |
+    awk '$1 >= 180 && $2 <= 100 && $3 <= 100 { red++ }
+         $2 >= 150 && $1 <= 100 && $3 <= 100 { green++ }
+         END { print (red >= 6 ? "red" : (green >= 6 ? "green" : "grey")) }'
+}
+led_is() { [ "$(led_colour "$1" "$2")" = "$3" ]; }
+
+# --- the steps ---
+
+installed() {
+  [ -f "$product_dir/OrvaneGUIV2.exe" ] && [ -f "$product_dir/orvane-ctl.exe" ] &&
+    [ -f "$product_dir/README.md" ] && [ -f "$product_dir/docs/architecture.md" ] &&
+    [ -f "$product_dir/uninstall.exe" ] && [ -f "$shortcut" ]
+}
+
+# The shortcut names the installed panel (a shell link keeps the path as UTF-16 text).
+shortcut_names_panel() {
+  strings -a -el "$shortcut" | grep -qF 'C:\Program Files\Orvane Control Panel\OrvaneGUIV2.exe'
+}
+
+registered() {
+  local entry
+  entry=$(timeout 30 wine reg query "$uninstall_key" 2>/dev/null | tr -d '\r') || return 1
+  [[ $entry =~ DisplayVersion\ +REG_SZ\ +$1 ]] &&
+    [[ $entry =~ QuietUninstallString\ +REG_SZ\ +\"C:\\Program\ Files\\Orvane\ Control\ Panel\\uninstall.exe\"\ /S ]]
+}
+
+unregistered() { ! timeout 30 wine reg query "$uninstall_key" >/dev/null 2>&1; }
+
+installed_console_runs() {
+  local version
+  version=$(timeout 30 wine "$product_dir/orvane-ctl.exe" --version 2>/dev/null | tr -d '\r')
+  [[ $version =~ ^orvane-ctl\ $1$ ]]
+}
+
+# Nothing the installer made is left: the uninstaller runs on from a copy of itself after
+# the first process has ended, so this is polled.
+gone() { [ ! -e "$product_dir" ] && [ ! -e "$shortcut" ]; }
+
+# transcribed CMD...: the panel's transcript has a line for each command.
+transcribed() {
+  local command
+  for command in "$@"; do
+    grep -q $'\tcommand='"$command"$'\t' "$transcript" || return 1
+  done
+}
+
+panel_ended() { ! kill -0 "$panel_pid" 2>/dev/null; }
+
+version=$(basename "$installer")
+version=${version#OrvaneControlPanel-}
+version=${version%-setup.exe}
+
+# One server for the run, started where the display is known: the desktop's process takes its
+# graphics driver from the environment of the first program that needs it.
+wineserver --kill >/dev/null 2>&1
+timeout 30 wineserver --wait >/dev/null 2>&1
+require "an X server with a window manager" start_x_session "$work"
+wineserver --persistent >"$work/wineserver-panel.log" 2>&1
+
+echo "-- install --"
+rm -f "$work"/panel-*.png "$transcript"
+timeout 120 wine "$installer" /S >"$work/install.log" 2>&1
+require "silent install: programs, README, docs, uninstaller and shortcut in place" wait_for "$deadline_s" installed
+check "the Start Menu shortcut starts the installed panel" shortcut_names_panel
+check "Add/Remove Programs entry with the version and a quiet uninstall" registered "${version//./\\.}"
+check "the installed orvane-ctl.exe reports the version" installed_console_runs "${version//./\\.}"
+
+echo "-- the installed panel against a unit on COM5 --"
+require "a simulated unit on COM5" start_unit 5 "$unit_log" --warmup 1000
+wine "$product_dir/OrvaneGUIV2.exe" --port COM5 --transcript "$(winepath -w "$transcript")" \
+  >"$work/panel.out" 2>&1 &
+panel_pid=$!
+require "the panel's window is mapped" wait_for "$deadline_s" eval '[ -n "$(panel_window)" ]'
+require "the first look: COM5 selected, only the port list and Connect enabled, Get hidden" \
+  shown "$deadline_s" 'text_is 1002 COM5 && is_enabled 1002 && is_enabled 1003 &&
+    is_disabled 1004 && is_disabled 1005 && is_disabled 1007 && is_disabled 1009 &&
+    is_disabled 1017 && is_disabled 1018 && is_disabled 1047 && is_hidden 1014 &&
+    is_hidden 1021 && is_hidden 1027 && is_hidden 1030 && no_box'
+check "every control lies where the template puts it" \
+  eval '! printf "%s\n" "${placed[@]}" | grep -qx 0'
+screenshot start
+check "every LED grey before a session" eval 'led_is 1031 start grey && led_is 1037 start grey &&
+  led_is 1033 start grey && led_is 1039 start grey && led_is 1016 start grey'
+
+click 1003
+require "Connect: the session reads lamp hours, version, exposure time and intensity" \
+  shown "$deadline_s" 'is_enabled 1047 && is_enabled 1004 && is_disabled 1003 &&
+    text_is 1026 1234 && text_is 1024 2.3 && text_is 1018 12.5 && [ "${selection[1009]}" = 3 ] &&
+    [ "${checked[1017]}" = 1 ] && is_enabled 1005 && no_box'
+check "Connect: the unit heard tt, then ll, and is polled" heard tt ll uu
+screenshot connected
+check "connected: Lamp Off lit red, Shutter Close lit green, Lamp On grey" \
+  eval 'led_is 1039 connected red && led_is 1041 connected green && led_is 1033 connected grey'
+
+click 1005
+require "Turn Lamp ON: after the warm-up, Turn Lamp OFF and Open enabled" \
+  shown "$deadline_s" 'is_enabled 1006 && is_enabled 1007 && is_disabled 1005 && no_box'
+check "Turn Lamp ON: the unit heard bb" heard tt ll bb
+screenshot lamp-on
+check "lamp on: Lamp On and Lamp Ready Yes LEDs lit green" \
+  eval 'led_is 1033 lamp-on green && led_is 1034 lamp-on green && led_is 1039 lamp-on grey'
+
+# The exposure time typed over the unit's, confirmed with Enter and sent with Set.
+click 1018 && keys End shift+Home && typed 6.0 && keys Return
+require "Enter in the exposure box: Set enabled" shown "$deadline_s" 'is_enabled 1022 && text_is 1018 6.0'
+click 1022
+require "Set: sent, Set disabled again and the box shows the time" \
+  shown "$deadline_s" 'is_disabled 1022 && text_is 1018 6.0 && no_box'
+check "Set: c0060, then cc to read it back" heard c0060 cc
+
+click 1007
+countdown=()
+counting() {
+  probe || return 1
+  local shown_text=${text[1018]}
+  if [[ $shown_text =~ ^[0-9]+\.[0-9]$ ]] && [ "$shown_text" != 6.0 ]; then
+    if [ ${#countdown[@]} -eq 0 ]; then
+      screenshot exposure
+      countdown+=("$shown_text")
+    elif [ "${countdown[-1]}" != "$shown_text" ]; then
+      countdown+=("$shown_text")
+    fi
+  fi
+  [ ${#countdown[@]} -gt 0 ] && text_is 1018 6.0 && is_enabled 1007 && is_disabled 1008
+}
+require "timed exposure: counted down and over, Open enabled and the set time back" \
+  wait_for "$deadline_s" counting
+echo "    shown: ${countdown[*]}"
+descending() {
+  [ ${#countdown[@]} -ge 3 ] || return 1
+  local i
+  for ((i = 1; i < ${#countdown[@]}; i++)); do
+    [ "${countdown[i]//./}" -lt "${countdown[i - 1]//./}" ] || return 1
+  done
+}
+check "timed exposure: at least three remaining times, each below the one before" descending
+check "timed exposure: the unit heard oo, no zz" eval 'heard bb oo && ! heard oo zz'
+check "timed exposure: the Exposure LED lit red while counting" led_is 1016 exposure red
+
+# A level picked with the keyboard in the intensity list, sent with its Set.
+click 1009 && keys Down
+require "a new intensity level enables its Set" shown "$deadline_s" 'is_enabled 1015 && [ "${selection[1009]}" = 4 ]'
+click 1015
+require "intensity Set: the unit heard i4" shown "$deadline_s" 'is_disabled 1015 && [ "${selection[1009]}" = 4 ] && no_box'
+check "intensity Set: i4 after the exposure" heard oo i4
+
+click 1004
+require "Disconnect: back to the disconnected panel" shown "$deadline_s" \
+  'is_enabled 1003 && is_disabled 1004 && is_disabled 1005 && is_disabled 1047 && no_box'
+check "Disconnect: the unit heard nn" heard i4 nn
+screenshot disconnected
+check "disconnected: every LED grey" eval 'led_is 1039 disconnected grey && led_is 1034 disconnected grey'
+
+# Exit, the one item on the menu bar, at its left end.
+read -r mx my _ mh <<<"${rect[menubar]}"
+activate && xdotool mousemove --sync $((mx + 12)) $((my + mh / 2)) click 1
+if wait_for "$deadline_s" panel_ended; then
+  wait "$panel_pid"
+  panel_status=$?
+fi
+panel_pid=""
+check "Exit: the panel ends with status 0 and its window is gone" \
+  eval '[ "$panel_status" = 0 ] && [ -z "$(panel_window)" ]'
+check "the transcript has each command the unit heard" transcribed tt ll bb c0060 oo i4 nn
+stop_units
+
+echo "-- uninstall --"
+timeout 120 wine "$product_dir/uninstall.exe" /S >"$work/uninstall.log" 2>&1
+check "silent uninstall: files, folder and shortcut gone" wait_for "$deadline_s" gone
+check "silent uninstall: the Add/Remove Programs entry gone" unregistered
+
+echo "panel end-to-end: $passed passed, $failed failed"
+[ "$failed" -eq 0 ]
