@@ -3,6 +3,7 @@
 #include "base/unique_handle.h"
 #include "base/win32_text.h"
 #include "script_service/control_pipe.h"
+#include "script_service/control_socket_path.h"
 
 namespace orvane {
 
@@ -42,6 +43,10 @@ std::wstring ControlPipeName(const std::string& device) {
   // COM3 and com3 are the same port, and must find the same pipe.
   for (wchar_t& c : port) c = static_cast<wchar_t>(std::towupper(c));
   return kPipePrefix + port;
+}
+
+std::filesystem::path ControlSocketPathOfPort(const std::string& device) {
+  return ControlPipeName(device);
 }
 
 OurUser::OurUser() : token_user_(TokenUserOf(GetCurrentProcess())) {}

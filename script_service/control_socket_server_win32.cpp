@@ -49,11 +49,19 @@ struct Outcome {
   DWORD error = 0;
 };
 
-Outcome OutcomeOf(BOOL finished, DWORD bytes) {
-  if (finished) return {Outcome::Kind::kDone, bytes};
-  const DWORD error = GetLastError();
-  if (error == ERROR_IO_PENDING) return {Outcome::Kind::kPending};
-  return {Outcome::Kind::kFailed, 0, error};
+// How the call that started `operation` went. The count that an overlapped call gives when it
+// ends at once is not to be trusted (Wine leaves it alone), so it is asked for as for a
+// pending one.
+Outcome Started(BOOL finished, HANDLE pipe, Operation& operation) {
+  if (!finished) {
+    const DWORD error = GetLastError();
+    operation.pending = error == ERROR_IO_PENDING;
+    if (operation.pending) return {Outcome::Kind::kPending};
+    return {Outcome::Kind::kFailed, 0, error};
+  }
+  DWORD bytes = 0;
+  GetOverlappedResult(pipe, &operation.overlapped, &bytes, FALSE);
+  return {Outcome::Kind::kDone, bytes};
 }
 
 // The pending operation's end, without waiting; pending still when it has not ended.
@@ -62,7 +70,8 @@ Outcome Finish(HANDLE pipe, Operation& operation) {
   const BOOL finished = GetOverlappedResult(pipe, &operation.overlapped, &bytes, FALSE);
   if (!finished && GetLastError() == ERROR_IO_INCOMPLETE) return {Outcome::Kind::kPending};
   operation.pending = false;
-  return OutcomeOf(finished, bytes);
+  if (finished) return {Outcome::Kind::kDone, bytes};
+  return {Outcome::Kind::kFailed, 0, GetLastError()};
 }
 
 // The client end has closed: what it sent is all there is.
@@ -81,7 +90,7 @@ struct ControlSocketServer::Impl {
     char read_buffer[kInputBufferBytes];
     std::string writing;  // the bytes of the write in flight
   };
-  // The instance that waits for the next connection.
+  // An instance that waits for a connection: one place of the socket's backlog.
   struct Listener {
     UniqueHandle pipe;
     Operation connect;
@@ -91,10 +100,13 @@ struct ControlSocketServer::Impl {
 
   bool Serve(const std::string& device, std::string& error);
   void Stop();
-  // Makes the next instance and waits on it for a connection; stops accepting when the system
-  // will not make one, until a client leaves.
+  // Makes instances that wait for connections, as many as the clients that may still come and
+  // one more, whose client is turned away busy; stops short where the system will not make one,
+  // until a client leaves.
   void Listen();
-  void OnConnected();
+  // Waits on the instance for a connection; false when it could not.
+  bool Adopt(std::unique_ptr<Listener> listener);
+  void OnConnected(std::unique_ptr<Listener> connected);
   void OnClientReady(ScriptClientId id, HANDLE event);
   // Starts the reads and writes the client needs now; false when the client was closed.
   bool Pump(ScriptClientId id, Client& client);
@@ -111,7 +123,8 @@ struct ControlSocketServer::Impl {
   OwnerOnlySecurity security;
   std::wstring name;
   bool serving = false;
-  std::unique_ptr<Listener> listener;
+  // By the event of their connect.
+  std::map<HANDLE, std::unique_ptr<Listener>> listeners;
   std::map<ScriptClientId, Client> clients;
   std::map<HANDLE, ScriptClientId> client_of_event;
   ScriptClientId next_id = 1;
@@ -139,107 +152,99 @@ bool ControlSocketServer::Impl::Serve(const std::string& device, std::string& er
                 : "cannot make " + Narrow(name) + ": " + SystemMessage(code);
     return false;
   }
-  if (!first->connect.Usable()) {
-    error = "cannot make an event for " + Narrow(name) + ": " + SystemMessage(GetLastError());
+  // Wine makes the first instance even where another program's are there: it is only ours
+  // when it is the pipe's one instance.
+  DWORD instances = 0;
+  if (!GetNamedPipeHandleStateW(first->pipe.Get(), nullptr, &instances, nullptr, nullptr, nullptr,
+                                0) ||
+      instances != 1) {
+    error = Narrow(name) + " is served by another program";
     return false;
   }
   serving = true;
-  listener = std::move(first);
-  const Outcome connected =
-      OutcomeOf(ConnectNamedPipe(listener->pipe.Get(), listener->connect.Start()), 0);
-  if (connected.kind == Outcome::Kind::kPending) {
-    listener->connect.pending = true;
-    Watch(listener->connect);
-  } else if (connected.error == ERROR_PIPE_CONNECTED) {
-    OnConnected();
-  } else {
-    listener.reset();
-    Listen();
+  if (!Adopt(std::move(first))) {
+    serving = false;
+    error = "cannot wait for connections on " + Narrow(name) + ": " + SystemMessage(GetLastError());
+    return false;
   }
+  Listen();
   return true;
 }
 
+bool ControlSocketServer::Impl::Adopt(std::unique_ptr<Listener> listener) {
+  if (!listener->connect.Usable()) return false;
+  HANDLE pipe = listener->pipe.Get();
+  const Outcome connected =
+      Started(ConnectNamedPipe(pipe, listener->connect.Start()), pipe, listener->connect);
+  if (connected.kind == Outcome::Kind::kPending) {
+    Watch(listener->connect);
+    HANDLE event = listener->connect.event.Get();
+    listeners.emplace(event, std::move(listener));
+    return true;
+  }
+  // A client that came between the instance's making and the wait.
+  if (connected.error == ERROR_PIPE_CONNECTED) {
+    OnConnected(std::move(listener));
+    return true;
+  }
+  // One that came and went: the instance goes with it.
+  return connected.error == ERROR_NO_DATA;
+}
+
 void ControlSocketServer::Impl::Listen() {
-  // Each instance that connects at once is handled here and replaced, so the loop lasts as
-  // long as clients keep coming, no longer.
-  while (serving && !listener) {
+  while (serving && listeners.size() + clients.size() < kMaxInstances) {
     auto next = std::make_unique<Listener>();
     next->pipe.Reset(CreateNamedPipeW(
         name.c_str(), PIPE_ACCESS_DUPLEX | FILE_FLAG_OVERLAPPED,
         PIPE_TYPE_BYTE | PIPE_READMODE_BYTE | PIPE_WAIT | PIPE_REJECT_REMOTE_CLIENTS, kMaxInstances,
         kOutputBufferBytes, kInputBufferBytes, 0, security.Attributes()));
-    if (!next->pipe.Valid() || !next->connect.Usable()) return;
-    listener = std::move(next);
-    const Outcome connected =
-        OutcomeOf(ConnectNamedPipe(listener->pipe.Get(), listener->connect.Start()), 0);
-    if (connected.kind == Outcome::Kind::kPending) {
-      listener->connect.pending = true;
-      Watch(listener->connect);
-      return;
-    }
-    if (connected.error == ERROR_PIPE_CONNECTED) {
-      OnConnected();
-    } else {
-      // A client that came and went before the instance looked: the instance goes with it.
-      listener.reset();
-    }
+    if (!next->pipe.Valid() || !Adopt(std::move(next))) return;
   }
 }
 
-void ControlSocketServer::Impl::OnConnected() {
-  std::unique_ptr<Listener> connected = std::move(listener);
-  if (connected->connect.watched) {
-    watcher.WatchDescriptor(connected->connect.event.Get(), DescriptorInterest::kNone);
-  }
+void ControlSocketServer::Impl::OnConnected(std::unique_ptr<Listener> connected) {
   // Only the user's own processes may drive the unit, whatever the pipe's security says.
-  if (PipeClientOf(user, connected->pipe.Get())) {
-    if (static_cast<int>(clients.size()) >= kMaxClients) {
-      // Written at once into the pipe's buffer, which a handle closed without a disconnect
-      // leaves for the client to read; one that cannot be written at once is not waited for.
-      const std::string busy = ScriptErrorAnswer(kScriptErrorBusy) + "\n";
-      Operation write;
-      DWORD sent = 0;
-      if (write.Usable() &&
-          OutcomeOf(WriteFile(connected->pipe.Get(), busy.data(), static_cast<DWORD>(busy.size()),
-                              &sent, write.Start()),
-                    sent)
-                  .kind == Outcome::Kind::kPending) {
-        write.pending = true;
-        CancelPending(connected->pipe.Get(), write);
-      }
-    } else {
-      const ScriptClientId id = next_id++;
-      Client& client = clients[id];
-      client.pipe = std::move(connected->pipe);
-      if (!client.read.Usable() || !client.write.Usable()) {
-        Drop(id);
-      } else {
-        client_of_event[client.read.event.Get()] = id;
-        client_of_event[client.write.event.Get()] = id;
-        if (Pump(id, client)) Settle(id, client);
-      }
-    }
-  } else {
+  if (!PipeClientOf(user, connected->pipe.Get())) {
     DisconnectNamedPipe(connected->pipe.Get());
+    return;
   }
-  Listen();
+  if (static_cast<int>(clients.size()) >= kMaxClients) {
+    // Written at once into the pipe's buffer, which a handle closed without a disconnect
+    // leaves for the client to read; one that cannot be written at once is not waited for.
+    const std::string busy = ScriptErrorAnswer(kScriptErrorBusy) + "\n";
+    Operation write;
+    if (write.Usable()) {
+      Started(WriteFile(connected->pipe.Get(), busy.data(), static_cast<DWORD>(busy.size()),
+                        nullptr, write.Start()),
+              connected->pipe.Get(), write);
+      CancelPending(connected->pipe.Get(), write);
+    }
+    return;
+  }
+  const ScriptClientId id = next_id++;
+  Client& client = clients[id];
+  client.pipe = std::move(connected->pipe);
+  if (!client.read.Usable() || !client.write.Usable()) {
+    Drop(id);
+    return;
+  }
+  client_of_event[client.read.event.Get()] = id;
+  client_of_event[client.write.event.Get()] = id;
+  if (Pump(id, client)) Settle(id, client);
 }
 
 bool ControlSocketServer::Impl::Pump(ScriptClientId id, Client& client) {
   HANDLE pipe = client.pipe.Get();
   while (!client.read.pending && client.lines.WantsInput()) {
-    DWORD got = 0;
     const Outcome read =
-        OutcomeOf(ReadFile(pipe, client.read_buffer, static_cast<DWORD>(client.lines.InputRoom()),
-                           &got, client.read.Start()),
-                  got);
+        Started(ReadFile(pipe, client.read_buffer, static_cast<DWORD>(client.lines.InputRoom()),
+                         nullptr, client.read.Start()),
+                pipe, client.read);
     if (read.kind == Outcome::Kind::kDone) {
       client.lines.Received({client.read_buffer, read.bytes});
-    } else if (read.kind == Outcome::Kind::kPending) {
-      client.read.pending = true;
-    } else if (IsHangUp(read.error)) {
+    } else if (read.kind == Outcome::Kind::kFailed && IsHangUp(read.error)) {
       client.lines.HangUp();
-    } else {
+    } else if (read.kind == Outcome::Kind::kFailed) {
       Drop(id);
       return false;
     }
@@ -249,16 +254,13 @@ bool ControlSocketServer::Impl::Pump(ScriptClientId id, Client& client) {
       client.writing = client.lines.Unsent();
       client.lines.Sent(client.writing.size());
     }
-    DWORD sent = 0;
     const Outcome write =
-        OutcomeOf(WriteFile(pipe, client.writing.data(), static_cast<DWORD>(client.writing.size()),
-                            &sent, client.write.Start()),
-                  sent);
+        Started(WriteFile(pipe, client.writing.data(), static_cast<DWORD>(client.writing.size()),
+                          nullptr, client.write.Start()),
+                pipe, client.write);
     if (write.kind == Outcome::Kind::kDone) {
       client.writing.erase(0, write.bytes);
-    } else if (write.kind == Outcome::Kind::kPending) {
-      client.write.pending = true;
-    } else {
+    } else if (write.kind == Outcome::Kind::kFailed) {
       // Answers nobody will read: a client that has gone, or a pipe that failed.
       Drop(id);
       return false;
@@ -339,18 +341,18 @@ void ControlSocketServer::Impl::Drop(ScriptClientId id) {
     client_of_event.erase(operation->event.Get());
   }
   clients.erase(found);
-  // A client's leaving may make room for the instance the system would not make before.
+  // Room for another instance.
   Listen();
 }
 
 void ControlSocketServer::Impl::Stop() {
   serving = false;
   while (!clients.empty()) Drop(clients.begin()->first);
-  if (listener) {
+  for (auto& [event, listener] : listeners) {
     CancelPending(listener->pipe.Get(), listener->connect);
     Watch(listener->connect);
-    listener.reset();
   }
+  listeners.clear();
   name.clear();
 }
 
@@ -373,15 +375,14 @@ int ControlSocketServer::ClientCount() const { return static_cast<int>(impl_->cl
 
 void ControlSocketServer::OnReady(WatchedHandle handle) {
   Impl& impl = *impl_;
-  if (impl.listener && handle == impl.listener->connect.event.Get()) {
-    const Outcome connected = Finish(impl.listener->pipe.Get(), impl.listener->connect);
+  if (const auto waiting = impl.listeners.find(handle); waiting != impl.listeners.end()) {
+    Impl::Listener& listener = *waiting->second;
+    const Outcome connected = Finish(listener.pipe.Get(), listener.connect);
     if (connected.kind == Outcome::Kind::kPending) return;
-    if (connected.kind == Outcome::Kind::kDone) {
-      impl.OnConnected();
-      return;
-    }
-    impl.Watch(impl.listener->connect);
-    impl.listener.reset();
+    impl.Watch(listener.connect);
+    std::unique_ptr<Impl::Listener> ended = std::move(waiting->second);
+    impl.listeners.erase(waiting);
+    if (connected.kind == Outcome::Kind::kDone) impl.OnConnected(std::move(ended));
     impl.Listen();
     return;
   }
