@@ -2,14 +2,13 @@
 // event the server watches and the system has signalled is handed back to it, as the shell
 // does. A server that watched an event whose operation had ended (at once, or failing at once)
 // would be handed it for ever; here that shows as a loop that never goes quiet.
-#include <windows.h>
-
 #include <gtest/gtest.h>
+#include <windows.h>
 
 #include <optional>
 #include <set>
-#include <thread>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "base/unique_handle.h"
@@ -55,8 +54,8 @@ class SignalledEvents final : public DescriptorWatcher {
 class RawClient {
  public:
   explicit RawClient(const std::wstring& name)
-      : pipe_(CreateFileW(name.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING,
-                          0, nullptr)) {}
+      : pipe_(CreateFileW(name.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0,
+                          nullptr)) {}
   bool Connected() const { return pipe_.Valid(); }
   bool Write(std::string_view bytes) {
     DWORD written = 0;
@@ -137,6 +136,8 @@ struct VanishCase {
   std::optional<std::string> taken;
 };
 
+void PrintTo(const VanishCase& vanish, std::ostream* out) { *out << vanish.name; }
+
 class ControlPipeVanishTest : public ControlPipeServerTest,
                               public ::testing::WithParamInterface<VanishCase> {};
 
@@ -165,13 +166,12 @@ TEST_P(ControlPipeVanishTest, ClientGoneBeforeItsAnswerIsLetGoWithoutSpinning) {
   ASSERT_TRUE(RunUntil([&] { return server.NextLine().has_value(); }));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Requests, ControlPipeVanishTest,
-    ::testing::Values(VanishCase{"NothingSent", "", std::nullopt},
-                      VanishCase{"HalfALine", "u", "u"},
-                      VanishCase{"AWholeLine", "uu\n", "uu"},
-                      VanishCase{"ALineAndTheNextsStart", "uu\nvv", "uu"}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Requests, ControlPipeVanishTest,
+                         ::testing::Values(VanishCase{"NothingSent", "", std::nullopt},
+                                           VanishCase{"HalfALine", "u", "u"},
+                                           VanishCase{"AWholeLine", "uu\n", "uu"},
+                                           VanishCase{"ALineAndTheNextsStart", "uu\nvv", "uu"}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // Answered at once, as the panel answers a bad line: the answers pile up in the pipe and then
 // in the server until it lets the client go.
@@ -241,7 +241,8 @@ TEST_F(ControlPipeServerTest, ClientsPastTheCapHearBusy) {
   EXPECT_EQ(heard, "ERROR busy\n");
   EXPECT_EQ(server.ClientCount(), ControlSocketServer::kMaxClients);
   clients.front()->Vanish();
-  ASSERT_TRUE(RunUntil([&] { return server.ClientCount() == ControlSocketServer::kMaxClients - 1; }));
+  ASSERT_TRUE(
+      RunUntil([&] { return server.ClientCount() == ControlSocketServer::kMaxClients - 1; }));
   RawClient next(server.Path().wstring());
   ASSERT_TRUE(next.Connected());
   ASSERT_TRUE(next.Write("vv\n"));
