@@ -4,9 +4,11 @@
 // rounds, with the processor time the process had used by then. The two programs are launched
 // one at a time, in turns.
 //
-//   orvane_startup_bench [ROUNDS [PANEL]]
+//   orvane_startup_bench [ROUNDS [PANEL [REFERENCE]]]
 //
-// PANEL is the program to measure, by default the OrvaneGUIV2 built with the bench.
+// PANEL is the program to measure, by default the OrvaneGUIV2 built with the bench; REFERENCE
+// the dialog to measure it against, by default orvane_reference_dialog. For the Windows panel
+// under Wine both are scripts that run an .exe with wine (bench/windows_startup.sh).
 //
 // Needs DISPLAY, e.g. xvfb-run -a orvane_startup_bench. The bench is itself a client of the
 // server: it watches the root window for new windows, has the Damage extension report any
@@ -203,7 +205,7 @@ class FrameWatcher {
   int damage_event_ = -1;
 };
 
-int Run(int rounds, const char* panel_path) {
+int Run(int rounds, const char* panel_path, const char* reference_path) {
   FrameWatcher watcher;
   if (const std::string error = watcher.Start(); !error.empty()) {
     std::fprintf(stderr, "orvane_startup_bench: %s\n", error.c_str());
@@ -216,15 +218,15 @@ int Run(int rounds, const char* panel_path) {
     std::optional<Launch> panel, reference;
     if (round % 2 == 0) {
       panel = watcher.Run(panel_path);
-      reference = watcher.Run(ORVANE_REFERENCE_DIALOG_PATH);
+      reference = watcher.Run(reference_path);
     } else {
-      reference = watcher.Run(ORVANE_REFERENCE_DIALOG_PATH);
+      reference = watcher.Run(reference_path);
       panel = watcher.Run(panel_path);
     }
     if (!panel || !reference) {
       std::fprintf(stderr,
                    "orvane_startup_bench: %s did not start or showed no frame within %d ms\n",
-                   panel ? ORVANE_REFERENCE_DIALOG_PATH : panel_path, kFrameTimeoutMs);
+                   panel ? reference_path : panel_path, kFrameTimeoutMs);
       return 1;
     }
     time_ratios.push_back(panel->first_frame_ms / reference->first_frame_ms);
@@ -239,6 +241,7 @@ int Run(int rounds, const char* panel_path) {
   }
   std::printf("display                            %s\n", std::getenv("DISPLAY"));
   std::printf("panel                              %s\n", panel_path);
+  std::printf("reference                          %s\n", reference_path);
   std::printf("panel / reference dialog, median [min, max] of %d launches each\n", rounds);
   std::printf("launch to first frame              %s  (panel %.0f ms, reference %.0f ms)\n",
               Format(SpreadOf(time_ratios)).c_str(), SpreadOf(panel_ms).median,
@@ -257,9 +260,10 @@ int Run(int rounds, const char* panel_path) {
 
 int main(int argc, char** argv) {
   const int rounds = argc > 1 ? std::atoi(argv[1]) : orvane::bench::kDefaultRounds;
-  if (rounds < 1 || argc > 3) {
-    std::fprintf(stderr, "usage: orvane_startup_bench [ROUNDS [PANEL]]\n");
+  if (rounds < 1 || argc > 4) {
+    std::fprintf(stderr, "usage: orvane_startup_bench [ROUNDS [PANEL [REFERENCE]]]\n");
     return 64;
   }
-  return orvane::bench::Run(rounds, argc > 2 ? argv[2] : ORVANE_PANEL_PATH);
+  return orvane::bench::Run(rounds, argc > 2 ? argv[2] : ORVANE_PANEL_PATH,
+                            argc > 3 ? argv[3] : ORVANE_REFERENCE_DIALOG_PATH);
 }

@@ -1,7 +1,8 @@
 // The controls' names for assistive technology, as the Linux panel gives them: a control
 // without a caption of its own, or whose caption says what it does only by where it stands,
 // is named through the system's property service. Where the service is missing or refuses
-// (Wine's is a stub), the controls keep the names the system reads from their captions.
+// (Wine's is a stub), the controls keep the names the system reads from their captions. The
+// same service tells whether the dialog is busy waiting on the unit.
 #include <windows.h>
 // The service's identifiers are defined here, not taken from a library.
 #include <initguid.h>
@@ -25,7 +26,9 @@ std::string LedName(const LedSlot& slot) {
   return name;
 }
 
-class PropertyService {
+}  // namespace
+
+class PanelWindow::PropertyService {
  public:
   PropertyService() {
     initialised_ = SUCCEEDED(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED));
@@ -47,22 +50,43 @@ class PropertyService {
                              PROPID_ACC_NAME, Widen(name).c_str());
   }
 
+  void SetBusy(HWND dialog, bool busy) {
+    if (service_ == nullptr) return;
+    if (busy) {
+      VARIANT state;
+      VariantInit(&state);
+      state.vt = VT_I4;
+      state.lVal = STATE_SYSTEM_BUSY;
+      service_->SetHwndProp(dialog, static_cast<DWORD>(OBJID_CLIENT), CHILDID_SELF,
+                            PROPID_ACC_STATE, state);
+    } else {
+      MSAAPROPID property = PROPID_ACC_STATE;
+      service_->ClearHwndProps(dialog, static_cast<DWORD>(OBJID_CLIENT), CHILDID_SELF, &property,
+                               1);
+    }
+    NotifyWinEvent(EVENT_OBJECT_STATECHANGE, dialog, OBJID_CLIENT, CHILDID_SELF);
+  }
+
  private:
   bool initialised_ = false;
   IAccPropServices* service_ = nullptr;
 };
 
-}  // namespace
+void PanelWindow::PropertyServiceEnd::operator()(PropertyService* service) const { delete service; }
 
 void PanelWindow::NameControls() {
-  // The names stay with the windows; the service is only needed while they are set.
-  PropertyService service;
+  properties_.reset(new PropertyService);
+  PropertyService& service = *properties_;
   for (const ControlTemplate& control : MainDialogTemplate().controls) {
     if (control.id == kUnnumbered || control.kind == ControlKind::kLed) continue;
     const std::string_view name = AccessibleName(control);
     if (name != control.caption) service.Name(Item(control.id), std::string(name));
   }
   for (const LedSlot& slot : kLedSlots) service.Name(Item(slot.control), LedName(slot));
+}
+
+void PanelWindow::AnnounceBusy(bool busy) {
+  if (properties_) properties_->SetBusy(dialog_, busy);
 }
 
 }  // namespace orvane

@@ -289,10 +289,14 @@ MsgResult PanelWindow::ShowMessage(const std::string& text, const std::string& c
 }
 
 void PanelWindow::StartTimer(int timer_id, int period_ms) {
+  timers_.insert(timer_id);
   SetTimer(dialog_, static_cast<UINT_PTR>(timer_id), static_cast<UINT>(period_ms), nullptr);
 }
 
-void PanelWindow::StopTimer(int timer_id) { KillTimer(dialog_, static_cast<UINT_PTR>(timer_id)); }
+void PanelWindow::StopTimer(int timer_id) {
+  timers_.erase(timer_id);
+  KillTimer(dialog_, static_cast<UINT_PTR>(timer_id));
+}
 
 void PanelWindow::PostWakeUp() { PostMessageW(dialog_, kWakeUpMessage, 0, 0); }
 
@@ -315,6 +319,7 @@ bool PanelWindow::EscapePressed() {
 void PanelWindow::SetWaitingOnUnit(bool waiting) {
   if (waiting == waiting_on_unit_) return;
   waiting_on_unit_ = waiting;
+  AnnounceBusy(waiting);
   ShowPointer();
 }
 
@@ -330,10 +335,13 @@ void PanelWindow::ReportToConsole(const std::string& line) {
 
 void PanelWindow::EndDialog() {
   ended_ = true;
-  for (int timer_id : {kPollTimerId, kCountdownTimerId}) StopTimer(timer_id);
+  for (int timer_id : timers_) KillTimer(dialog_, static_cast<UINT_PTR>(timer_id));
+  timers_.clear();
 }
 
 void PanelWindow::DrawNow(HWND control) {
+  // No window would redraw the whole screen.
+  if (control == nullptr) return;
   RedrawWindow(control, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
   Flush();
 }

@@ -2,6 +2,8 @@
 
 #include <cstdint>
 #include <map>
+#include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -120,10 +122,19 @@ class PanelWindow final : public Window {
   void DrawComboRow(int id, void* draw_item);
   // Tells assistive technology the names of the controls that have no caption of their own.
   void NameControls();
+  // Tells assistive technology whether the dialog is busy.
+  void AnnounceBusy(bool busy);
   void FitDropDown(int id);
   HBRUSH__* BrushOf(Rgb colour);
   HWND__* Item(int id) const;
 
+  // The system's accessibility property service, kept while the dialog lives; none where the
+  // system has none.
+  class PropertyService;
+  struct PropertyServiceEnd {
+    void operator()(PropertyService* service) const;
+  };
+  std::unique_ptr<PropertyService, PropertyServiceEnd> properties_;
   HWND__* dialog_ = nullptr;
   WindowEvents* events_ = nullptr;
   HFONT__* group_font_ = nullptr;
@@ -133,6 +144,7 @@ class PanelWindow final : public Window {
   HandleWatch handles_;
   std::map<Rgb, HBRUSH__*> brushes_;
   std::map<int, LedAppearance> leds_;
+  std::set<int> timers_;
   // Shown beside each row of a combo box, by control and row.
   std::map<int, std::vector<std::wstring>> descriptions_;
   int dpi_ = 96;
