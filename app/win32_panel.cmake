@@ -31,16 +31,8 @@ else()
     "scripts/test-windows does so.")
 endif()
 
-# The version resource spells the version as four numbers, those not given as 0.
-set(version_numbers "")
-foreach(part MAJOR MINOR PATCH TWEAK)
-  if("${PROJECT_VERSION_${part}}" STREQUAL "")
-    list(APPEND version_numbers 0)
-  else()
-    list(APPEND version_numbers ${PROJECT_VERSION_${part}})
-  endif()
-endforeach()
-list(JOIN version_numbers "," ORVANE_VERSION_COMMAS)
+include(${PROJECT_SOURCE_DIR}/cmake/windows_version.cmake)
+orvane_windows_version("," ORVANE_VERSION_COMMAS)
 configure_file(orvane.rc.in ${CMAKE_CURRENT_BINARY_DIR}/orvane.rc @ONLY)
 target_sources(OrvaneGUIV2 PRIVATE ${CMAKE_CURRENT_BINARY_DIR}/orvane.rc)
 # The resource script carries the manifest; a second one from the linker would clash.

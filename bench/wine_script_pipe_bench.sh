@@ -9,7 +9,8 @@
 #   bench/wine_script_pipe_bench.sh [RUNS] [N]
 #
 # Works on the cross build of scripts/test-windows (build-win/cross, the native
-# orvane-unitsim in build-win/host) and its Wine prefix, build-win/wineprefix.
+# orvane-unitsim in build-win/host), in a Wine prefix of its own, build-win/wineprefix-bench,
+# made on the first run: its server starts where the display is known.
 set -uo pipefail
 cd "$(dirname "$0")/.."
 source tests/windows/com_units.sh
@@ -20,7 +21,7 @@ count=${2:-40}
 root=$PWD/build-win
 cross=$root/cross
 export ORVANE_UNITSIM=$root/host/tools/orvane-unitsim
-export WINEPREFIX=$root/wineprefix WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+export WINEPREFIX=$root/wineprefix-bench WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
 work=$(mktemp -d "$root/bench.XXXXXX")
 
 panel_pid=""
@@ -37,6 +38,7 @@ ctl_exe=$cross/tools/orvane-ctl.exe
 probe_exe=$cross/tests/windows/orvane_panel_probe.exe
 wineserver --kill >/dev/null 2>&1
 start_x_session "$work" || { echo "no X server" >&2; exit 1; }
+[ -f "$WINEPREFIX/system.reg" ] || timeout 300 wineboot --init >"$work/wineboot.log" 2>&1
 wineserver --persistent >/dev/null 2>&1
 start_unit 9 "$work/bench-com9.log" || exit 1
 start_unit 8 "$work/bench-com8.log" || exit 1

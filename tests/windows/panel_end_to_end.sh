@@ -4,14 +4,19 @@
 # the mouse and the keyboard (xdotool) against a simulated unit on COM5, read back through
 # Win32 (panel_probe.exe) and from the unit's log, screenshots left in WORK_DIR/panel-*.png;
 # then the silent uninstall, which must leave nothing of the installer behind.
-# Usage: panel_end_to_end.sh INSTALLER PANEL_PROBE_EXE ORVANE_UNITSIM WORK_DIR; WINEPREFIX must
-# be set. Every wait is a poll with a deadline; nothing waits unbounded.
+# Usage: panel_end_to_end.sh INSTALLER PANEL_PROBE_EXE ORVANE_UNITSIM WORK_DIR. The Wine prefix
+# is WORK_DIR/wineprefix-panel, made on the first run. Every wait is a poll with a deadline;
+# nothing waits unbounded.
 set -uo pipefail
 
 installer=$1
 probe_exe=$2
 export ORVANE_UNITSIM=$3
 work=$4
+# A prefix of its own: its server must start where the display is known (Wine's desktop
+# process takes its graphics driver from the environment of the first program that needs it),
+# and a server that other steps keep for a headless prefix is theirs.
+export WINEPREFIX=$work/wineprefix-panel
 source "$(dirname "$0")/com_units.sh"
 source "$(dirname "$0")/x_session.sh"
 
@@ -98,6 +103,8 @@ is_disabled() { [ "${enabled[$1]:-}" = 0 ]; }
 is_hidden() { [ "${visible[$1]:-}" = 0 ]; }
 text_is() { [ "${text[$1]-<none>}" = "$2" ]; }
 no_box() { [ ${#boxes[@]} -eq 0 ]; }
+# box_is TEXT: the one message box the panel shows says TEXT.
+box_is() { [ ${#boxes[@]} -eq 1 ] && [ "${boxes[0]}" = "$1" ]; }
 
 # --- what the unit heard ---
 
@@ -149,6 +156,14 @@ led_colour() {
 }
 led_is() { [ "$(led_colour "$1" "$2")" = "$3" ]; }
 
+# looks SHOT CONDITION...: screenshots SHOT until the LEDs show what CONDITION says (a drawing
+# may reach the screen after the state the probe reads).
+looks() {
+  local shot=$1
+  shift
+  wait_for 20 eval 'screenshot '"$shot"' && '"$*"
+}
+
 # --- the steps ---
 
 installed() {
@@ -195,12 +210,12 @@ version=$(basename "$installer")
 version=${version#OrvaneControlPanel-}
 version=${version%-setup.exe}
 
-# One server for the run, started where the display is known: the desktop's process takes its
-# graphics driver from the environment of the first program that needs it.
+# One server for the run, left over from none before it.
 wineserver --kill >/dev/null 2>&1
 timeout 30 wineserver --wait >/dev/null 2>&1
 require "an X server with a window manager" start_x_session "$work"
 wineserver --persistent >"$work/wineserver-panel.log" 2>&1
+[ -f "$WINEPREFIX/system.reg" ] || timeout 300 wineboot --init >"$work/wineboot-panel.log" 2>&1
 
 echo "-- install --"
 rm -f "$work"/panel-*.png "$transcript"
@@ -223,9 +238,9 @@ require "the first look: COM5 selected, only the port list and Connect enabled, 
     is_hidden 1021 && is_hidden 1027 && is_hidden 1030 && no_box'
 check "every control lies where the template puts it" \
   eval '! printf "%s\n" "${placed[@]}" | grep -qx 0'
-screenshot start
-check "every LED grey before a session" eval 'led_is 1031 start grey && led_is 1037 start grey &&
-  led_is 1033 start grey && led_is 1039 start grey && led_is 1016 start grey'
+check "every LED grey before a session" looks start 'led_is 1031 start grey &&
+  led_is 1037 start grey && led_is 1033 start grey && led_is 1039 start grey &&
+  led_is 1016 start grey'
 
 click 1003
 require "Connect: the session reads lamp hours, version, exposure time and intensity" \
@@ -233,17 +248,15 @@ require "Connect: the session reads lamp hours, version, exposure time and inten
     text_is 1026 1234 && text_is 1024 2.3 && text_is 1018 12.5 && [ "${selection[1009]}" = 3 ] &&
     [ "${checked[1017]}" = 1 ] && is_enabled 1005 && no_box'
 check "Connect: the unit heard tt, then ll, and is polled" heard tt ll uu
-screenshot connected
 check "connected: Lamp Off lit red, Shutter Close lit green, Lamp On grey" \
-  eval 'led_is 1039 connected red && led_is 1041 connected green && led_is 1033 connected grey'
+  looks connected 'led_is 1039 connected red && led_is 1041 connected green && led_is 1033 connected grey'
 
 click 1005
 require "Turn Lamp ON: after the warm-up, Turn Lamp OFF and Open enabled" \
   shown "$deadline_s" 'is_enabled 1006 && is_enabled 1007 && is_disabled 1005 && no_box'
 check "Turn Lamp ON: the unit heard bb" heard tt ll bb
-screenshot lamp-on
 check "lamp on: Lamp On and Lamp Ready Yes LEDs lit green" \
-  eval 'led_is 1033 lamp-on green && led_is 1034 lamp-on green && led_is 1039 lamp-on grey'
+  looks lamp-on 'led_is 1033 lamp-on green && led_is 1034 lamp-on green && led_is 1039 lamp-on grey'
 
 # The exposure time typed over the unit's, confirmed with Enter and sent with Set.
 click 1018 && keys End shift+Home && typed 6.0 && keys Return
@@ -356,8 +369,16 @@ click 1004
 require "Disconnect: back to the disconnected panel" shown "$deadline_s" \
   'is_enabled 1003 && is_disabled 1004 && is_disabled 1005 && is_disabled 1047 && no_box'
 check "Disconnect: the unit heard nn" heard i1 nn
-screenshot disconnected
-check "disconnected: every LED grey" eval 'led_is 1039 disconnected grey && led_is 1034 disconnected grey'
+check "disconnected: every LED grey" \
+  looks disconnected 'led_is 1033 disconnected grey && led_is 1034 disconnected grey'
+
+# The close box asks first (Alt+F4, which the window manager turns into the window's close
+# request); No, by its mnemonic to the box that has the focus, keeps the panel.
+keys alt+F4
+require "the close box asks before the panel ends" \
+  shown "$deadline_s" 'box_is "Action: Are you sure you want to exit?"'
+xdotool key n
+require "No keeps the panel" shown "$deadline_s" 'no_box && is_enabled 1003'
 
 # Exit, the one item on the menu bar, at its left end.
 read -r mx my _ mh <<<"${rect[menubar]}"

@@ -19,7 +19,9 @@ wait_for() {
 window_manager_running() { xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id"; }
 
 start_x_session() {
-  local folder=$1 cookie
+  local folder cookie
+  # Absolute: Wine's processes change their working directory.
+  folder=$(realpath "$1") || return 1
   cookie=$(od -An -N16 -tx1 /dev/urandom | tr -d ' \n')
   export XAUTHORITY=$folder/xauthority
   rm -f "$XAUTHORITY" "$folder/xvfb.display"
@@ -31,7 +33,8 @@ start_x_session() {
     3>"$folder/xvfb.display" 2>"$folder/xvfb.log" &
   x_server_pid=$!
   wait_for 30 test -s "$folder/xvfb.display" || return 1
-  export DISPLAY=:$(head -n 1 "$folder/xvfb.display")
+  DISPLAY=:$(head -n 1 "$folder/xvfb.display")
+  export DISPLAY
   xauth -q -f "$XAUTHORITY" add "$DISPLAY" . "$cookie"
   openbox --sm-disable >"$folder/openbox.log" 2>&1 &
   window_manager_pid=$!
