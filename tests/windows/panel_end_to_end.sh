@@ -320,11 +320,12 @@ ctl() {
   start_ctl "$@"
   ctl_ended
 }
-# through_panel STATUS OUTPUT: the last orvane-ctl went through the panel, printed OUTPUT as
-# a direct connection prints it and ended with STATUS.
+# through_panel STATUS OUTPUT: the last orvane-ctl went through the panel (its note among
+# whatever Wine itself says on standard error), printed OUTPUT as a direct connection prints
+# it and ended with STATUS.
 through_panel() {
   [ "$ctl_status" = "$1" ] && [ "$ctl_out" = "$2" ] &&
-    [[ $ctl_err =~ ^"orvane-ctl: through the panel that holds COM5 (pid "[0-9]+")"$ ]]
+    grep -qx 'orvane-ctl: through the panel that holds COM5 (pid [0-9]*)' <<<"$ctl_err"
 }
 ctl --port COM5 send vv
 check "orvane-ctl send vv: through the panel's pipe, answered as on a direct line" \
