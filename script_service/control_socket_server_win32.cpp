@@ -5,8 +5,10 @@
 #include <windows.h>
 
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "base/unique_handle.h"
 #include "base/win32_text.h"
