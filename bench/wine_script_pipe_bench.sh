@@ -57,11 +57,16 @@ read -r x y w h < <(timeout 30 wine "$probe_exe" 2>/dev/null | tr -d '\r' |
 xdotool mousemove --sync $((x + w / 2)) $((y + h / 2)) click 1
 wait_for 60 eval '[ "$(control_field 1004 3)" = 1 ]' || { echo "the panel did not connect" >&2; exit 1; }
 
-# ms ARG...: how long orvane-ctl.exe ARG... takes, in milliseconds; fails when it fails.
+# ms ARG...: how long orvane-ctl.exe ARG... takes, in milliseconds; fails, saying what it
+# printed, when it fails.
 ms() {
   local start end
   start=$(date +%s%N)
-  wine "$ctl_exe" "$@" >/dev/null 2>&1 || return 1
+  if ! wine "$ctl_exe" "$@" >"$work/ctl.out" 2>&1; then
+    echo "orvane-ctl.exe $* failed:" >&2
+    tr -d '\r' <"$work/ctl.out" | tail -n 3 >&2
+    return 1
+  fi
   end=$(date +%s%N)
   echo $(((end - start) / 1000000))
 }
@@ -70,8 +75,7 @@ for ((i = 0; i < count; i++)); do commands+=(uu); done
 median() { sort -n | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
 
 # A first run of each, not counted: Wine loads the program's libraries once.
-ms --port COM9 send uu >/dev/null && ms --direct --port COM8 send uu >/dev/null ||
-  { echo "orvane-ctl.exe failed" >&2; exit 1; }
+ms --port COM9 send uu >/dev/null && ms --direct --port COM8 send uu >/dev/null || exit 1
 panel=() direct=()
 for ((run = 0; run < runs; run++)); do
   one=$(ms --port COM9 send uu) && many=$(ms --port COM9 send uu "${commands[@]}") || exit 1
