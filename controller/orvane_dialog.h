@@ -55,7 +55,7 @@ class COrvaneGUIV2Dlg final : public WindowEvents {
   void OnSelChange(int control) override;
   void OnDropDown(int control) override;
   void OnTimer(int timer_id) override;
-  void OnDescriptorReady(int fd) override;
+  void OnDescriptorReady(WatchedHandle handle) override;
   void OnKickIdle() override;
   bool PreTranslateKeyDown(int key) override;
   void OnCancel() override;

@@ -36,8 +36,8 @@ void COrvaneGUIV2Dlg::StopServingScripts() {
   script_server_.Stop();
 }
 
-void COrvaneGUIV2Dlg::OnDescriptorReady(int fd) {
-  script_server_.OnReady(fd);
+void COrvaneGUIV2Dlg::OnDescriptorReady(WatchedHandle handle) {
+  script_server_.OnReady(handle);
   TakeScriptLines();
 }
 

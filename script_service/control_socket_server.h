@@ -25,12 +25,13 @@ struct ScriptLine {
   bool too_long;
 };
 
-// The panel's local control socket: a Unix domain socket at the port's socket path, open only
-// to the user's own processes. Everything is non-blocking and driven by the event loop through
+// The panel's local control socket: a Unix domain socket at the port's socket path, or on
+// Windows a named pipe named by the port (script_service/control_pipe.h), open only to the
+// user's own processes. Everything is non-blocking and driven by the event loop through
 // the watcher. Each client has at most one request taken and unanswered; its next line waits
 // in its bounded input buffer, and once that is full the server stops reading from it, so a
 // flood pushes back on the sender instead of growing the panel. A client whose unread answers
-// fill its output buffer is dropped. Not built on Windows, where Serve always fails.
+// fill its output buffer is dropped.
 class ControlSocketServer {
  public:
   static constexpr int kMaxClients = 64;
@@ -50,11 +51,11 @@ class ControlSocketServer {
   // Closes every client and removes the socket.
   void Stop();
   bool Serving() const;
-  // The socket's path while serving.
+  // The socket's path, or the pipe's name, while serving.
   std::filesystem::path Path() const;
 
   // A watched descriptor is ready: accepts, reads and writes what it can without blocking.
-  void OnReady(int fd);
+  void OnReady(WatchedHandle handle);
   // The next whole line of a client that has no request unanswered; the client then waits for
   // its Answer. Clients take turns.
   std::optional<ScriptLine> NextLine();

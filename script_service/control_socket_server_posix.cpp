@@ -12,6 +12,7 @@
 #include "link/held_ports.h"
 #include "script_service/control_socket_path.h"
 #include "script_service/control_socket_server.h"
+#include "script_service/script_connection.h"
 #include "script_service/script_protocol.h"
 #include "script_service/unix_socket.h"
 
@@ -44,11 +45,7 @@ bool IsDeadSocket(const std::filesystem::path& path, const sockaddr_un& address)
 struct ControlSocketServer::Impl {
   struct Client {
     UniqueFd fd;
-    std::string input;   // bytes read and not yet taken as lines
-    std::string output;  // answer bytes the client has not taken yet
-    bool awaiting_answer = false;
-    bool discarding = false;  // the rest of a line that was too long is dropped
-    bool hung_up = false;     // the client has sent all it will send
+    ScriptConnection lines;
     DescriptorInterest interest = DescriptorInterest::kNone;
   };
 
@@ -59,7 +56,6 @@ struct ControlSocketServer::Impl {
   void Accept();
   void Read(ScriptClientId id, Client& client);
   void Flush(ScriptClientId id, Client& client);
-  std::optional<ScriptLine> TakeLine(ScriptClientId id, Client& client);
   void Answer(ScriptClientId id, std::string_view answer);
   // Closes the client when it is done, else watches it for what it needs now.
   void Settle(ScriptClientId id, Client& client);
@@ -153,12 +149,12 @@ void ControlSocketServer::Impl::Accept() {
 
 void ControlSocketServer::Impl::Read(ScriptClientId id, Client& client) {
   char buffer[kInputBufferBytes];
-  while (!client.hung_up && client.input.size() < kInputBufferBytes) {
-    const ssize_t got = ::recv(client.fd.Get(), buffer, kInputBufferBytes - client.input.size(), 0);
+  while (client.lines.WantsInput()) {
+    const ssize_t got = ::recv(client.fd.Get(), buffer, client.lines.InputRoom(), 0);
     if (got > 0) {
-      client.input.append(buffer, static_cast<std::size_t>(got));
+      client.lines.Received({buffer, static_cast<std::size_t>(got)});
     } else if (got == 0) {
-      client.hung_up = true;
+      client.lines.HangUp();
     } else if (errno == EINTR) {
       continue;
     } else if (errno == EAGAIN || errno == EWOULDBLOCK) {
@@ -171,11 +167,12 @@ void ControlSocketServer::Impl::Read(ScriptClientId id, Client& client) {
 }
 
 void ControlSocketServer::Impl::Flush(ScriptClientId id, Client& client) {
-  while (!client.output.empty()) {
-    const ssize_t sent = ::send(client.fd.Get(), client.output.data(), client.output.size(),
-                                MSG_NOSIGNAL | MSG_DONTWAIT);
+  while (!client.lines.Unsent().empty()) {
+    const std::string_view unsent = client.lines.Unsent();
+    const ssize_t sent =
+        ::send(client.fd.Get(), unsent.data(), unsent.size(), MSG_NOSIGNAL | MSG_DONTWAIT);
     if (sent > 0) {
-      client.output.erase(0, static_cast<std::size_t>(sent));
+      client.lines.Sent(static_cast<std::size_t>(sent));
     } else if (sent < 0 && errno == EINTR) {
       continue;
     } else if (sent < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
@@ -187,55 +184,14 @@ void ControlSocketServer::Impl::Flush(ScriptClientId id, Client& client) {
   }
 }
 
-std::optional<ScriptLine> ControlSocketServer::Impl::TakeLine(ScriptClientId id, Client& client) {
-  if (client.discarding) {
-    const std::size_t end = client.input.find('\n');
-    if (end == std::string::npos) {
-      client.input.clear();
-      return std::nullopt;
-    }
-    client.input.erase(0, end + 1);
-    client.discarding = false;
-  }
-  const std::size_t end = client.input.find('\n');
-  std::string text;
-  bool too_long = false;
-  if (end != std::string::npos) {
-    text = client.input.substr(0, end);
-    client.input.erase(0, end + 1);
-    if (text.ends_with('\r')) text.pop_back();
-    too_long = text.size() > kMaxLine;
-  } else if (client.hung_up && !client.input.empty()) {
-    // The last line of a client that has finished sending needs no line end.
-    text = std::move(client.input);
-    client.input.clear();
-    too_long = text.size() > kMaxLine;
-  } else if (client.input.size() > kMaxLine + 1) {
-    // Past the longest command and its carriage return without a line end: answered now, and
-    // the line's rest is dropped as it comes.
-    text = std::move(client.input);
-    client.input.clear();
-    client.discarding = true;
-    too_long = true;
-  } else {
-    return std::nullopt;
-  }
-  if (too_long) text.resize(kMaxLine);
-  client.awaiting_answer = true;
-  return ScriptLine{id, std::move(text), too_long};
-}
-
 void ControlSocketServer::Impl::Answer(ScriptClientId id, std::string_view answer) {
   const auto found = clients.find(id);
   if (found == clients.end()) return;
   Client& client = found->second;
-  client.awaiting_answer = false;
-  client.output.append(answer);
-  client.output += '\n';
+  client.lines.QueueAnswer(answer);
   Flush(id, client);
   if (!clients.contains(id)) return;
-  // A client that reads none of its answers is not kept waiting on at the panel's expense.
-  if (client.output.size() > kOutputBufferBytes) {
+  if (client.lines.AnswersPiledUp(0)) {
     Drop(id);
     return;
   }
@@ -243,15 +199,14 @@ void ControlSocketServer::Impl::Answer(ScriptClientId id, std::string_view answe
 }
 
 void ControlSocketServer::Impl::Settle(ScriptClientId id, Client& client) {
-  const bool line_waiting = !client.discarding && !client.input.empty();
-  if (client.hung_up && !client.awaiting_answer && !line_waiting && client.output.empty()) {
+  if (client.lines.Finished()) {
     Drop(id);
     return;
   }
   DescriptorInterest interest = DescriptorInterest::kNone;
-  if (!client.output.empty()) {
+  if (!client.lines.Unsent().empty()) {
     interest = DescriptorInterest::kReadWrite;
-  } else if (!client.hung_up && client.input.size() < kInputBufferBytes) {
+  } else if (client.lines.WantsInput()) {
     interest = DescriptorInterest::kRead;
   }
   if (interest != client.interest) {
@@ -288,7 +243,7 @@ std::filesystem::path ControlSocketServer::Path() const { return impl_->path; }
 
 int ControlSocketServer::ClientCount() const { return static_cast<int>(impl_->clients.size()); }
 
-void ControlSocketServer::OnReady(int fd) {
+void ControlSocketServer::OnReady(WatchedHandle fd) {
   if (impl_->listener.Valid() && fd == impl_->listener.Get()) {
     impl_->Accept();
     return;
@@ -307,26 +262,9 @@ void ControlSocketServer::OnReady(int fd) {
 }
 
 std::optional<ScriptLine> ControlSocketServer::NextLine() {
-  // Round the clients from the one after the last served, so that none waits behind a chatty
-  // one.
-  auto& clients = impl_->clients;
-  if (clients.empty()) return std::nullopt;
-  auto start = clients.upper_bound(impl_->last_served);
-  for (std::size_t turn = 0; turn < clients.size(); ++turn, ++start) {
-    if (start == clients.end()) start = clients.begin();
-    Impl::Client& client = start->second;
-    if (client.awaiting_answer) continue;
-    const ScriptClientId id = start->first;
-    std::optional<ScriptLine> line = impl_->TakeLine(id, client);
-    // Reading may have stopped on a full buffer that now has room again.
-    impl_->Settle(id, client);
-    if (line) {
-      impl_->last_served = id;
-      return line;
-    }
-    if (!clients.contains(id)) return NextLine();
-  }
-  return std::nullopt;
+  return NextLineInTurn(
+      impl_->clients, impl_->last_served,
+      [this](ScriptClientId id, Impl::Client& client) { impl_->Settle(id, client); });
 }
 
 void ControlSocketServer::Answer(ScriptClientId client, std::string_view answer) {

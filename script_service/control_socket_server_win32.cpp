@@ -1,26 +1,406 @@
-// Windows has no control socket yet: the same service would be a named pipe
-// (\\.\pipe\orvane-COM3) with the same line protocol; until it is built, the panel serves
-// nothing there and scripts use orvane-ctl on a port the panel does not hold.
+// The control socket on Windows: a named pipe, \\.\pipe\orvane-COM3, with the line protocol
+// and the limits of the Unix socket. Every operation is overlapped with an event of its own;
+// the event is watched only while its operation is pending, so that an operation that ended at
+// once, or failed, never leaves a signalled event for the loop to spin on.
+#include <windows.h>
+
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "base/unique_handle.h"
+#include "base/win32_text.h"
+#include "script_service/control_pipe.h"
 #include "script_service/control_socket_server.h"
+#include "script_service/script_connection.h"
+#include "script_service/script_protocol.h"
 
 namespace orvane {
 
-struct ControlSocketServer::Impl {};
+namespace {
 
-ControlSocketServer::ControlSocketServer(DescriptorWatcher&) : impl_(std::make_unique<Impl>()) {}
-ControlSocketServer::~ControlSocketServer() = default;
+// The connections served and the one instance that waits for the next.
+constexpr DWORD kMaxInstances = ControlSocketServer::kMaxClients + 1;
 
-bool ControlSocketServer::Serve(const std::string&, std::string& error) {
-  error = "the control socket is not available on Windows";
-  return false;
+// One overlapped operation on a pipe instance, with its manual-reset event.
+struct Operation {
+  Operation() : event(CreateEventW(nullptr, TRUE, FALSE, nullptr)) {}
+  Operation(const Operation&) = delete;
+  Operation& operator=(const Operation&) = delete;
+
+  UniqueHandle event;
+  OVERLAPPED overlapped{};
+  bool pending = false;
+  bool watched = false;
+
+  bool Usable() const { return event.Get() != nullptr; }
+  OVERLAPPED* Start() {
+    overlapped = {};
+    overlapped.hEvent = event.Get();
+    return &overlapped;
+  }
+};
+
+// How a started operation went: done now (its bytes counted), pending, or failed with the
+// system's code.
+struct Outcome {
+  enum class Kind { kDone, kPending, kFailed } kind;
+  DWORD bytes = 0;
+  DWORD error = 0;
+};
+
+// How the call that started `operation` went. The count that an overlapped call gives when it
+// ends at once is not to be trusted (Wine leaves it alone), so it is asked for as for a
+// pending one.
+Outcome Started(BOOL finished, HANDLE pipe, Operation& operation) {
+  if (!finished) {
+    const DWORD error = GetLastError();
+    operation.pending = error == ERROR_IO_PENDING;
+    if (operation.pending) return {Outcome::Kind::kPending};
+    return {Outcome::Kind::kFailed, 0, error};
+  }
+  DWORD bytes = 0;
+  GetOverlappedResult(pipe, &operation.overlapped, &bytes, FALSE);
+  return {Outcome::Kind::kDone, bytes};
 }
 
-void ControlSocketServer::Stop() {}
-bool ControlSocketServer::Serving() const { return false; }
-std::filesystem::path ControlSocketServer::Path() const { return {}; }
-void ControlSocketServer::OnReady(int) {}
-std::optional<ScriptLine> ControlSocketServer::NextLine() { return std::nullopt; }
-void ControlSocketServer::Answer(ScriptClientId, std::string_view) {}
-int ControlSocketServer::ClientCount() const { return 0; }
+// The pending operation's end, without waiting; pending still when it has not ended.
+Outcome Finish(HANDLE pipe, Operation& operation) {
+  DWORD bytes = 0;
+  const BOOL finished = GetOverlappedResult(pipe, &operation.overlapped, &bytes, FALSE);
+  if (!finished && GetLastError() == ERROR_IO_INCOMPLETE) return {Outcome::Kind::kPending};
+  operation.pending = false;
+  if (finished) return {Outcome::Kind::kDone, bytes};
+  return {Outcome::Kind::kFailed, 0, GetLastError()};
+}
+
+// The client end has closed: what it sent is all there is.
+bool IsHangUp(DWORD error) {
+  return error == ERROR_BROKEN_PIPE || error == ERROR_PIPE_NOT_CONNECTED || error == ERROR_NO_DATA;
+}
+
+}  // namespace
+
+struct ControlSocketServer::Impl {
+  struct Client {
+    UniqueHandle pipe;
+    ScriptConnection lines;
+    Operation read;
+    Operation write;
+    char read_buffer[kInputBufferBytes];
+    std::string writing;  // the bytes of the write in flight
+  };
+  // An instance that waits for a connection: one place of the socket's backlog.
+  struct Listener {
+    UniqueHandle pipe;
+    Operation connect;
+  };
+
+  explicit Impl(DescriptorWatcher& watcher) : watcher(watcher), security(user) {}
+
+  bool Serve(const std::string& device, std::string& error);
+  void Stop();
+  // Makes instances that wait for connections, as many as the clients that may still come and
+  // one more, whose client is turned away busy; stops short where the system will not make one,
+  // until a client leaves.
+  void Listen();
+  // Waits on the instance for a connection; false when it could not.
+  bool Adopt(std::unique_ptr<Listener> listener);
+  void OnConnected(std::unique_ptr<Listener> connected);
+  void OnClientReady(ScriptClientId id, HANDLE event);
+  // Starts the reads and writes the client needs now; false when the client was closed.
+  bool Pump(ScriptClientId id, Client& client);
+  void Answer(ScriptClientId id, std::string_view answer);
+  // Closes the client when it is done, else watches what it has pending.
+  void Settle(ScriptClientId id, Client& client);
+  void Drop(ScriptClientId id);
+  void Watch(Operation& operation);
+  // Ends the instance's pending operations before their buffers go.
+  static void CancelPending(HANDLE pipe, Operation& operation);
+
+  DescriptorWatcher& watcher;
+  const OurUser user;
+  OwnerOnlySecurity security;
+  std::wstring name;
+  bool serving = false;
+  // By the event of their connect.
+  std::map<HANDLE, std::unique_ptr<Listener>> listeners;
+  std::map<ScriptClientId, Client> clients;
+  std::map<HANDLE, ScriptClientId> client_of_event;
+  ScriptClientId next_id = 1;
+  ScriptClientId last_served = 0;
+};
+
+bool ControlSocketServer::Impl::Serve(const std::string& device, std::string& error) {
+  Stop();
+  name = ControlPipeName(device);
+  if (security.Attributes() == nullptr) {
+    error = "cannot build the security of " + Narrow(name) + ": " + SystemMessage(GetLastError());
+    return false;
+  }
+  auto first = std::make_unique<Listener>();
+  // The first instance must be ours: a pipe of that name that someone else made first is
+  // detected here, not joined.
+  first->pipe.Reset(CreateNamedPipeW(
+      name.c_str(), PIPE_ACCESS_DUPLEX | FILE_FLAG_OVERLAPPED | FILE_FLAG_FIRST_PIPE_INSTANCE,
+      PIPE_TYPE_BYTE | PIPE_READMODE_BYTE | PIPE_WAIT | PIPE_REJECT_REMOTE_CLIENTS, kMaxInstances,
+      kOutputBufferBytes, kInputBufferBytes, 0, security.Attributes()));
+  if (!first->pipe.Valid()) {
+    const DWORD code = GetLastError();
+    error = code == ERROR_ACCESS_DENIED || code == ERROR_PIPE_BUSY
+                ? Narrow(name) + " is served by another program"
+                : "cannot make " + Narrow(name) + ": " + SystemMessage(code);
+    return false;
+  }
+  // Wine makes the first instance even where another program's are there: it is only ours
+  // when it is the pipe's one instance.
+  DWORD instances = 0;
+  if (!GetNamedPipeHandleStateW(first->pipe.Get(), nullptr, &instances, nullptr, nullptr, nullptr,
+                                0) ||
+      instances != 1) {
+    error = Narrow(name) + " is served by another program";
+    return false;
+  }
+  serving = true;
+  if (!Adopt(std::move(first))) {
+    serving = false;
+    error = "cannot wait for connections on " + Narrow(name) + ": " + SystemMessage(GetLastError());
+    return false;
+  }
+  Listen();
+  return true;
+}
+
+bool ControlSocketServer::Impl::Adopt(std::unique_ptr<Listener> listener) {
+  if (!listener->connect.Usable()) return false;
+  HANDLE pipe = listener->pipe.Get();
+  const Outcome connected =
+      Started(ConnectNamedPipe(pipe, listener->connect.Start()), pipe, listener->connect);
+  if (connected.kind == Outcome::Kind::kPending) {
+    Watch(listener->connect);
+    HANDLE event = listener->connect.event.Get();
+    listeners.emplace(event, std::move(listener));
+    return true;
+  }
+  // A client that came between the instance's making and the wait.
+  if (connected.error == ERROR_PIPE_CONNECTED) {
+    OnConnected(std::move(listener));
+    return true;
+  }
+  // One that came and went: the instance goes with it.
+  return connected.error == ERROR_NO_DATA;
+}
+
+void ControlSocketServer::Impl::Listen() {
+  while (serving && listeners.size() + clients.size() < kMaxInstances) {
+    auto next = std::make_unique<Listener>();
+    next->pipe.Reset(CreateNamedPipeW(
+        name.c_str(), PIPE_ACCESS_DUPLEX | FILE_FLAG_OVERLAPPED,
+        PIPE_TYPE_BYTE | PIPE_READMODE_BYTE | PIPE_WAIT | PIPE_REJECT_REMOTE_CLIENTS, kMaxInstances,
+        kOutputBufferBytes, kInputBufferBytes, 0, security.Attributes()));
+    if (!next->pipe.Valid() || !Adopt(std::move(next))) return;
+  }
+}
+
+void ControlSocketServer::Impl::OnConnected(std::unique_ptr<Listener> connected) {
+  // Only the user's own processes may drive the unit, whatever the pipe's security says.
+  if (!PipeClientOf(user, connected->pipe.Get())) {
+    DisconnectNamedPipe(connected->pipe.Get());
+    return;
+  }
+  if (static_cast<int>(clients.size()) >= kMaxClients) {
+    // Written at once into the pipe's buffer, which a handle closed without a disconnect
+    // leaves for the client to read; one that cannot be written at once is not waited for.
+    const std::string busy = ScriptErrorAnswer(kScriptErrorBusy) + "\n";
+    Operation write;
+    if (write.Usable()) {
+      Started(WriteFile(connected->pipe.Get(), busy.data(), static_cast<DWORD>(busy.size()),
+                        nullptr, write.Start()),
+              connected->pipe.Get(), write);
+      CancelPending(connected->pipe.Get(), write);
+    }
+    return;
+  }
+  const ScriptClientId id = next_id++;
+  Client& client = clients[id];
+  client.pipe = std::move(connected->pipe);
+  if (!client.read.Usable() || !client.write.Usable()) {
+    Drop(id);
+    return;
+  }
+  client_of_event[client.read.event.Get()] = id;
+  client_of_event[client.write.event.Get()] = id;
+  if (Pump(id, client)) Settle(id, client);
+}
+
+bool ControlSocketServer::Impl::Pump(ScriptClientId id, Client& client) {
+  HANDLE pipe = client.pipe.Get();
+  while (!client.read.pending && client.lines.WantsInput()) {
+    const Outcome read =
+        Started(ReadFile(pipe, client.read_buffer, static_cast<DWORD>(client.lines.InputRoom()),
+                         nullptr, client.read.Start()),
+                pipe, client.read);
+    if (read.kind == Outcome::Kind::kDone) {
+      client.lines.Received({client.read_buffer, read.bytes});
+    } else if (read.kind == Outcome::Kind::kFailed && IsHangUp(read.error)) {
+      client.lines.HangUp();
+    } else if (read.kind == Outcome::Kind::kFailed) {
+      Drop(id);
+      return false;
+    }
+  }
+  while (!client.write.pending && !(client.writing.empty() && client.lines.Unsent().empty())) {
+    if (client.writing.empty()) {
+      client.writing = client.lines.Unsent();
+      client.lines.Sent(client.writing.size());
+    }
+    const Outcome write =
+        Started(WriteFile(pipe, client.writing.data(), static_cast<DWORD>(client.writing.size()),
+                          nullptr, client.write.Start()),
+                pipe, client.write);
+    if (write.kind == Outcome::Kind::kDone) {
+      client.writing.erase(0, write.bytes);
+    } else if (write.kind == Outcome::Kind::kFailed) {
+      // Answers nobody will read: a client that has gone, or a pipe that failed.
+      Drop(id);
+      return false;
+    }
+  }
+  return true;
+}
+
+void ControlSocketServer::Impl::OnClientReady(ScriptClientId id, HANDLE event) {
+  Client& client = clients.at(id);
+  HANDLE pipe = client.pipe.Get();
+  if (event == client.read.event.Get() && client.read.pending) {
+    const Outcome read = Finish(pipe, client.read);
+    if (read.kind == Outcome::Kind::kDone) {
+      client.lines.Received({client.read_buffer, read.bytes});
+    } else if (read.kind == Outcome::Kind::kFailed && IsHangUp(read.error)) {
+      client.lines.HangUp();
+    } else if (read.kind == Outcome::Kind::kFailed) {
+      Drop(id);
+      return;
+    }
+  } else if (event == client.write.event.Get() && client.write.pending) {
+    const Outcome write = Finish(pipe, client.write);
+    if (write.kind == Outcome::Kind::kDone) {
+      client.writing.erase(0, write.bytes);
+    } else if (write.kind == Outcome::Kind::kFailed) {
+      Drop(id);
+      return;
+    }
+  }
+  if (Pump(id, client)) Settle(id, client);
+}
+
+void ControlSocketServer::Impl::Answer(ScriptClientId id, std::string_view answer) {
+  const auto found = clients.find(id);
+  if (found == clients.end()) return;
+  Client& client = found->second;
+  client.lines.QueueAnswer(answer);
+  if (!Pump(id, client)) return;
+  if (client.lines.AnswersPiledUp(client.writing.size())) {
+    Drop(id);
+    return;
+  }
+  Settle(id, client);
+}
+
+void ControlSocketServer::Impl::Settle(ScriptClientId id, Client& client) {
+  if (client.lines.Finished() && client.writing.empty()) {
+    Drop(id);
+    return;
+  }
+  Watch(client.read);
+  Watch(client.write);
+}
+
+void ControlSocketServer::Impl::Watch(Operation& operation) {
+  if (operation.pending == operation.watched) return;
+  operation.watched = operation.pending;
+  watcher.WatchDescriptor(operation.event.Get(), operation.pending ? DescriptorInterest::kRead
+                                                                   : DescriptorInterest::kNone);
+}
+
+void ControlSocketServer::Impl::CancelPending(HANDLE pipe, Operation& operation) {
+  if (!operation.pending) return;
+  CancelIoEx(pipe, &operation.overlapped);
+  DWORD bytes = 0;
+  GetOverlappedResult(pipe, &operation.overlapped, &bytes, TRUE);
+  operation.pending = false;
+}
+
+void ControlSocketServer::Impl::Drop(ScriptClientId id) {
+  const auto found = clients.find(id);
+  if (found == clients.end()) return;
+  Client& client = found->second;
+  for (Operation* operation : {&client.read, &client.write}) {
+    CancelPending(client.pipe.Get(), *operation);
+    Watch(*operation);
+    client_of_event.erase(operation->event.Get());
+  }
+  clients.erase(found);
+  // Room for another instance.
+  Listen();
+}
+
+void ControlSocketServer::Impl::Stop() {
+  serving = false;
+  while (!clients.empty()) Drop(clients.begin()->first);
+  for (auto& [event, listener] : listeners) {
+    CancelPending(listener->pipe.Get(), listener->connect);
+    Watch(listener->connect);
+  }
+  listeners.clear();
+  name.clear();
+}
+
+ControlSocketServer::ControlSocketServer(DescriptorWatcher& watcher)
+    : impl_(std::make_unique<Impl>(watcher)) {}
+
+ControlSocketServer::~ControlSocketServer() { impl_->Stop(); }
+
+bool ControlSocketServer::Serve(const std::string& device, std::string& error) {
+  return impl_->Serve(device, error);
+}
+
+void ControlSocketServer::Stop() { impl_->Stop(); }
+
+bool ControlSocketServer::Serving() const { return impl_->serving; }
+
+std::filesystem::path ControlSocketServer::Path() const { return impl_->name; }
+
+int ControlSocketServer::ClientCount() const { return static_cast<int>(impl_->clients.size()); }
+
+void ControlSocketServer::OnReady(WatchedHandle handle) {
+  Impl& impl = *impl_;
+  if (const auto waiting = impl.listeners.find(handle); waiting != impl.listeners.end()) {
+    Impl::Listener& listener = *waiting->second;
+    const Outcome connected = Finish(listener.pipe.Get(), listener.connect);
+    if (connected.kind == Outcome::Kind::kPending) return;
+    impl.Watch(listener.connect);
+    std::unique_ptr<Impl::Listener> ended = std::move(waiting->second);
+    impl.listeners.erase(waiting);
+    if (connected.kind == Outcome::Kind::kDone) impl.OnConnected(std::move(ended));
+    impl.Listen();
+    return;
+  }
+  const auto owner = impl.client_of_event.find(handle);
+  if (owner != impl.client_of_event.end()) impl.OnClientReady(owner->second, handle);
+}
+
+std::optional<ScriptLine> ControlSocketServer::NextLine() {
+  return NextLineInTurn(impl_->clients, impl_->last_served,
+                        [this](ScriptClientId id, Impl::Client& client) {
+                          if (impl_->Pump(id, client)) impl_->Settle(id, client);
+                        });
+}
+
+void ControlSocketServer::Answer(ScriptClientId client, std::string_view answer) {
+  impl_->Answer(client, answer);
+}
 
 }  // namespace orvane

@@ -26,13 +26,13 @@ class PanelClient {
   // does: no socket, one left behind by a panel that has gone, one in a directory that another
   // user owns, may write or has put a link at, or one served by another user. Nothing, with
   // why in `failure`, when the socket is there but does not accept the connection within
-  // kConnectTimeoutSeconds. Always nothing where the panel serves no socket (Windows).
+  // kConnectTimeoutSeconds. On Windows the same, with the port's named pipe for the socket.
   static std::unique_ptr<PanelClient> Connect(const std::string& device, std::string& failure);
 
   virtual ~PanelClient() = default;
   // The panel's process id.
   virtual long Pid() const = 0;
-  // Where the panel was reached: the socket's path.
+  // Where the panel was reached: the socket's path, or the pipe's name.
   virtual std::string Address() const = 0;
   // Sends one request and returns the answer line without its line feed; nothing, with why in
   // `failure`, when the panel goes away or does not answer in time.

@@ -2,7 +2,17 @@
 
 namespace orvane {
 
-// What a descriptor is watched for; kNone stops watching it.
+// What the event loop watches: a descriptor on POSIX; on Windows an event handle, signalled
+// when the overlapped operation started with it completes (a HANDLE, spelled as <windows.h>
+// spells it so that this header stays free of <windows.h>).
+#ifdef _WIN32
+using WatchedHandle = void*;
+#else
+using WatchedHandle = int;
+#endif
+
+// What a descriptor is watched for; kNone stops watching it. An event handle has no direction:
+// any interest but kNone waits for it to be signalled.
 enum class DescriptorInterest { kNone, kRead, kReadWrite };
 
 // The event loop's watch on descriptors that must never block it (the control socket and its
@@ -10,7 +20,7 @@ enum class DescriptorInterest { kNone, kRead, kReadWrite };
 // time with the others; none is delivered while an exchange holds the thread.
 class DescriptorWatcher {
  public:
-  virtual void WatchDescriptor(int fd, DescriptorInterest interest) = 0;
+  virtual void WatchDescriptor(WatchedHandle handle, DescriptorInterest interest) = 0;
 
  protected:
   ~DescriptorWatcher() = default;

@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <optional>
 
+#include "ui/descriptor_watcher.h"
+
 namespace orvane {
 
 // An RGB colour as 0xRRGGBB.
@@ -31,8 +33,9 @@ class WindowEvents {
   // The drop-down list of a combo box is about to open.
   virtual void OnDropDown(int control) = 0;
   virtual void OnTimer(int timer_id) = 0;
-  // A descriptor watched through the window can be read or written without blocking.
-  virtual void OnDescriptorReady(int fd) = 0;
+  // A descriptor watched through the window can be read or written without blocking; on
+  // Windows, a watched event has been signalled.
+  virtual void OnDescriptorReady(WatchedHandle handle) = 0;
   // The loop has handled what was queued. Never called while a message box or the About box
   // is open, nor while a procedure runs.
   virtual void OnKickIdle() = 0;

@@ -26,9 +26,9 @@ class RecordingEvents final : public WindowEvents {
   void OnSelChange(int control) override { log.push_back("sel " + std::to_string(control)); }
   void OnDropDown(int control) override { log.push_back("drop-down " + std::to_string(control)); }
   void OnTimer(int timer_id) override { log.push_back("tick " + std::to_string(timer_id)); }
-  void OnDescriptorReady(int fd) override {
+  void OnDescriptorReady(WatchedHandle descriptor) override {
     log.push_back("ready");
-    if (on_descriptor) on_descriptor(fd);
+    if (on_descriptor) on_descriptor(descriptor);
   }
   void OnKickIdle() override { log.push_back("idle"); }
   bool PreTranslateKeyDown(int) override { return false; }
@@ -38,7 +38,7 @@ class RecordingEvents final : public WindowEvents {
 
   std::vector<std::string> log;
   std::function<void(int)> on_click;
-  std::function<void(int)> on_descriptor;
+  std::function<void(WatchedHandle)> on_descriptor;
 };
 
 struct HeadlessWindowTest : ::testing::Test {

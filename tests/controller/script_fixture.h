@@ -1,7 +1,5 @@
 #pragma once
 
-#include <stdlib.h>
-
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -10,36 +8,13 @@
 
 #include "script_service/control_socket_path.h"
 #include "tests/support/panel_fixture.h"
+#include "tests/support/scoped_runtime_dir.h"
 #include "tests/support/script_client.h"
-#include "tests/support/temporary_folder.h"
 
 namespace orvane::test {
 
-// The user's runtime directory, a fresh one for each test, so that the panel's control socket
-// lives where nothing else does.
-class ScopedRuntimeDir {
- public:
-  ScopedRuntimeDir() {
-    if (const char* saved = std::getenv("XDG_RUNTIME_DIR")) saved_ = saved;
-    ::setenv("XDG_RUNTIME_DIR", dir_.Path().c_str(), 1);
-  }
-  ~ScopedRuntimeDir() {
-    if (saved_.empty()) {
-      ::unsetenv("XDG_RUNTIME_DIR");
-    } else {
-      ::setenv("XDG_RUNTIME_DIR", saved_.c_str(), 1);
-    }
-  }
-  ScopedRuntimeDir(const ScopedRuntimeDir&) = delete;
-  ScopedRuntimeDir& operator=(const ScopedRuntimeDir&) = delete;
-
- private:
-  TemporaryFolder dir_{"scripts", "/tmp"};
-  std::string saved_;
-};
-
-// The panel on the headless window with scripts beside the operator: the socket is where the
-// panel serves the simulated unit's port.
+// The panel on the headless window with scripts beside the operator: the socket (the pipe on
+// Windows) is where the panel serves the simulated unit's port.
 struct ScriptFixture {
   ScopedRuntimeDir runtime;
   PanelFixture panel;

@@ -1,5 +1,6 @@
-// The control socket under bad input and bad company: it lives only while a session does, opens
-// only to the user's own processes, and no client can stall the panel or grow its memory.
+// The Unix control socket's place: it lives only while a session does, in a directory of the
+// user's own, and opens only to the user's own processes (tests/controller/script_clients_test.cpp
+// has the clients that misbehave).
 #include <grp.h>
 #include <gtest/gtest.h>
 #include <sys/socket.h>
@@ -14,7 +15,6 @@
 #include <vector>
 
 #include "base/unique_fd.h"
-#include "script_service/control_socket_server.h"
 #include "tests/controller/script_fixture.h"
 #include "ui/control_ids.h"
 
@@ -82,81 +82,6 @@ TEST_F(ScriptSocketTest, ReplacesAStaleSocketButNotALiveOne) {
   EXPECT_TRUE(
       panel.window.ConsoleLines()[1].starts_with("OrvaneGUIV2: scripts cannot reach the unit: "));
   EXPECT_EQ(panel.window.Boxes().size(), 0u);
-}
-
-// The rest of a long line is dropped however it arrives, and the next line is served.
-TEST_F(ScriptSocketTest, OverlongLineIsAnsweredOnceAndItsRestDropped) {
-  ASSERT_TRUE(panel.Connect());
-  panel.ClearCommands();
-  const std::unique_ptr<ScriptClient> script = Script();
-  script->Send(std::string(60, 'x'));
-  panel.window.Settle();
-  script->Send(std::string(600, 'y'));
-  panel.window.Settle();
-  script->Send("zzz\nvv\n");
-  panel.window.Settle();
-  EXPECT_EQ(script->Answers(), (Lines{"ERROR request over 47 characters", "DATA 23"}));
-  EXPECT_EQ(CommandsBesidesPolls(), Lines{"vv"});
-}
-
-// All arrive before the panel is idle again, so those past the queue hear "busy" at once; the
-// rest are served in turn.
-TEST_F(ScriptSocketTest, FiftyClientsAtOnceAreEachAnsweredOnce) {
-  ASSERT_TRUE(panel.Connect());
-  std::vector<std::unique_ptr<ScriptClient>> scripts;
-  for (int i = 0; i < 50; ++i) scripts.push_back(std::make_unique<ScriptClient>(Socket()));
-  for (const auto& script : scripts) script->Send("vv\n");
-  panel.window.Settle();
-  int served = 0;
-  for (const auto& script : scripts) {
-    const Lines answers = script->Answers();
-    ASSERT_EQ(answers.size(), 1u);
-    EXPECT_TRUE(answers[0] == "DATA 23" || answers[0] == "ERROR busy") << answers[0];
-    served += answers[0] == "DATA 23";
-  }
-  EXPECT_GE(served, 16);
-  EXPECT_TRUE(panel.dlg.View().connected);
-}
-
-TEST_F(ScriptSocketTest, ClientsPastTheCapAreTurnedAwayBusy) {
-  ASSERT_TRUE(panel.Connect());
-  std::vector<std::unique_ptr<ScriptClient>> scripts;
-  for (int i = 0; i < ControlSocketServer::kMaxClients; ++i) scripts.push_back(Script());
-  const std::unique_ptr<ScriptClient> late = Script();
-  EXPECT_EQ(late->Answers(), Lines{"ERROR busy"});
-  EXPECT_TRUE(late->ClosedByPanel());
-  scripts.front()->Vanish();
-  panel.window.Settle();
-  EXPECT_EQ(Ask("vv\n"), Lines{"DATA 23"});
-}
-
-TEST_F(ScriptSocketTest, ClientThatVanishesMidRequestLeavesThePanelWorking) {
-  ASSERT_TRUE(panel.Connect());
-  panel.line.Faults().delay_ms = 300;
-  const std::unique_ptr<ScriptClient> script = Script();
-  script->Send("bb\n");
-  panel.window.Later(100, [&script] { script->Vanish(); });
-  panel.window.Settle();
-  EXPECT_TRUE(panel.unit.LampOn());
-  EXPECT_TRUE(panel.dlg.View().connected);
-  EXPECT_EQ(Ask("vv\n"), Lines{"DATA 23"});
-}
-
-// Every bad line is answered at once, so a sender that never reads fills its answers up until
-// the panel lets it go.
-TEST_F(ScriptSocketTest, ClientThatNeverReadsIsDroppedAndOthersGoOn) {
-  ASSERT_TRUE(panel.Connect());
-  const std::unique_ptr<ScriptClient> flood = Script();
-  std::string junk;
-  for (int i = 0; i < 1024; ++i) junk += "\x01\n";
-  bool dropped = false;
-  for (int round = 0; round < 100'000 && !dropped; ++round) {
-    dropped = flood->SendSome(junk) < 0;
-    panel.window.Settle();
-  }
-  EXPECT_TRUE(dropped);
-  EXPECT_TRUE(panel.dlg.View().connected);
-  EXPECT_EQ(Ask("vv\n"), Lines{"DATA 23"});
 }
 
 // The directory and socket are opened to everyone here, so that only the check on the

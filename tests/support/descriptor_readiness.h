@@ -8,7 +8,8 @@
 namespace orvane::test {
 
 // The first of `watched` that can be read or written now (as its interest says), without
-// waiting. Never one on Windows, where nothing is watched.
-std::optional<int> FirstReadyDescriptor(const std::map<int, DescriptorInterest>& watched);
+// waiting; on Windows, an event that is signalled.
+std::optional<WatchedHandle> FirstReadyDescriptor(
+    const std::map<WatchedHandle, DescriptorInterest>& watched);
 
 }  // namespace orvane::test

@@ -6,7 +6,8 @@
 
 namespace orvane::test {
 
-std::optional<int> FirstReadyDescriptor(const std::map<int, DescriptorInterest>& watched) {
+std::optional<WatchedHandle> FirstReadyDescriptor(
+    const std::map<WatchedHandle, DescriptorInterest>& watched) {
   std::vector<pollfd> polled;
   for (const auto& [fd, interest] : watched) {
     const short events = interest == DescriptorInterest::kReadWrite ? POLLIN | POLLOUT : POLLIN;

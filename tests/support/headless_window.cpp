@@ -113,8 +113,8 @@ std::optional<HeadlessWindow::Message> HeadlessWindow::Take(bool ticks_only) {
     while (timer.next_due_ms <= now) timer.next_due_ms += timer.period_ms;
     return Message{.kind = Kind::kTimer, .id = id};
   }
-  if (const std::optional<int> fd = FirstReadyDescriptor(watched_)) {
-    return Message{.kind = Kind::kDescriptor, .id = *fd};
+  if (const std::optional<WatchedHandle> ready = FirstReadyDescriptor(watched_)) {
+    return Message{.kind = Kind::kDescriptor, .descriptor = *ready};
   }
   return std::nullopt;
 }
@@ -172,7 +172,7 @@ void HeadlessWindow::Dispatch(const Message& message) {
       events_->OnTimer(message.id);
       return;
     case Kind::kDescriptor:
-      events_->OnDescriptorReady(message.id);
+      events_->OnDescriptorReady(message.descriptor);
       return;
     case Kind::kWakeUp:
       return;
@@ -245,11 +245,11 @@ void HeadlessWindow::StartTimer(int timer_id, int period_ms) {
   timers_[timer_id] = Timer{period_ms, clock_.NowMs() + period_ms};
 }
 
-void HeadlessWindow::WatchDescriptor(int fd, DescriptorInterest interest) {
+void HeadlessWindow::WatchDescriptor(WatchedHandle descriptor, DescriptorInterest interest) {
   if (interest == DescriptorInterest::kNone) {
-    watched_.erase(fd);
+    watched_.erase(descriptor);
   } else {
-    watched_[fd] = interest;
+    watched_[descriptor] = interest;
   }
 }
 

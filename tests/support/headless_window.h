@@ -142,7 +142,7 @@ class HeadlessWindow final : public Window {
   void StopTimer(int timer_id) override { timers_.erase(timer_id); }
   void PumpMessage() override;
   void PostWakeUp() override { Post({.kind = Kind::kWakeUp}); }
-  void WatchDescriptor(int fd, DescriptorInterest interest) override;
+  void WatchDescriptor(WatchedHandle descriptor, DescriptorInterest interest) override;
   int FocusedControl() override { return focus_; }
   bool EscapePressed() override;
   void SetLedAppearance(int control, LedAppearance appearance) override;
@@ -182,9 +182,10 @@ class HeadlessWindow final : public Window {
   };
   struct Message {
     Kind kind;
-    int id = 0;  // control, timer, key, menu command or descriptor
+    int id = 0;  // control, timer, key or menu command
     int row = 0;
     std::string text = {};
+    WatchedHandle descriptor = {};
   };
 
   struct Timer {
@@ -210,7 +211,7 @@ class HeadlessWindow final : public Window {
   std::deque<Message> queue_;
   std::map<int, Timer> timers_;
   std::map<int, int> ticks_;  // ticks delivered, by timer
-  std::map<int, DescriptorInterest> watched_;
+  std::map<WatchedHandle, DescriptorInterest> watched_;
   std::multimap<std::int64_t, std::function<void()>> scripts_;
   std::deque<MsgResult> answers_;
   std::vector<Box> boxes_;

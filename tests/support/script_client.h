@@ -1,22 +1,24 @@
 #pragma once
 
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
-#include "base/unique_fd.h"
-
 namespace orvane::test {
 
-// A script at the far end of the panel's control socket, in the test's own thread: it writes
-// without waiting and reads only what has already arrived, so the test drives the panel's loop
-// in between.
+// A script at the far end of the panel's control socket (its named pipe on Windows), in the
+// test's own thread: it writes without waiting and reads only what has already arrived, so the
+// test drives the panel's loop in between.
 class ScriptClient {
  public:
   explicit ScriptClient(const std::filesystem::path& socket);
+  ~ScriptClient();
+  ScriptClient(const ScriptClient&) = delete;
+  ScriptClient& operator=(const ScriptClient&) = delete;
 
-  bool Connected() const { return fd_.Valid(); }
+  bool Connected() const;
   // Writes all of `bytes`; false when the panel has closed the connection.
   bool Send(std::string_view bytes);
   // Writes what fits without waiting; the count written, or -1 once the panel has closed it.
@@ -26,13 +28,14 @@ class ScriptClient {
   // The panel has closed the connection (and every answer before that has been read).
   bool ClosedByPanel();
   // Goes away without reading its answers.
-  void Vanish() { fd_.Reset(); }
+  void Vanish();
 
  private:
   // Reads what has arrived; false at the end of the stream.
   bool Receive();
 
-  UniqueFd fd_;
+  struct End;
+  std::unique_ptr<End> end_;
   std::string received_;
   bool ended_ = false;
 };

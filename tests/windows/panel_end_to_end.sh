@@ -321,9 +321,72 @@ require "a new intensity level enables its Set" shown "$deadline_s" 'is_enabled 
 require "intensity Set: the unit heard i4" press 1015 "$deadline_s" 'is_disabled 1015 && [ "${selection[1009]}" = 4 ] && no_box'
 check "intensity Set: i4 after the exposure" heard oo i4
 
+echo "-- a script through the running panel --"
+# ctl ARG...: the installed orvane-ctl.exe; its output without carriage returns in $ctl_out,
+# its standard error in $ctl_err, its status in $ctl_status. start_ctl ARG... runs it in the
+# background, and ctl_ended collects it.
+start_ctl() {
+  timeout 60 "$wine" "$product_dir/orvane-ctl.exe" "$@" >"$work/ctl.out" 2>"$work/ctl.err" &
+  ctl_pid=$!
+}
+ctl_ended() {
+  ctl_status=0
+  wait "$ctl_pid" || ctl_status=$?
+  ctl_out=$(tr -d '\r' <"$work/ctl.out")
+  ctl_err=$(tr -d '\r' <"$work/ctl.err")
+}
+ctl() {
+  start_ctl "$@"
+  ctl_ended
+}
+# through_panel STATUS OUTPUT: the last orvane-ctl went through the panel (its note among
+# whatever Wine itself says on standard error), printed OUTPUT as a direct connection prints
+# it and ended with STATUS.
+through_panel() {
+  [ "$ctl_status" = "$1" ] && [ "$ctl_out" = "$2" ] &&
+    grep -qx 'orvane-ctl: through the panel that holds COM5 (pid [0-9]*)' <<<"$ctl_err"
+}
+ctl --port COM5 send vv
+check "orvane-ctl send vv: through the panel's pipe, answered as on a direct line" \
+  through_panel 0 "vv DATA 23"
+ctl --port com5 socket
+check "orvane-ctl socket names the panel's pipe, whichever way the port is written" \
+  eval '[ "$ctl_status" = 0 ] && [ "$ctl_out" = "\\\\.\\pipe\\orvane-COM5" ]'
+ctl --port COM5 send tt vv
+check "a session command is the panel's: ERROR, exit 4, nothing more sent" \
+  through_panel 4 "tt ERROR the panel owns the session"
+ctl --port COM5 send i1
+check "a script's i1: acknowledged" through_panel 0 "i1 ACK"
+check "a script's i1: the panel shows level 1, its Set disabled, no box" \
+  shown "$deadline_s" '[ "${selection[1009]}" = 1 ] && is_disabled 1015 && no_box'
+check "a script's i1: the unit heard it, then the panel's read of the level" heard i4 i1 ii
+
+# While a box or a menu waits on the operator the panel reads its pipe, and answers at once
+# what it will not send; what it sends waits for the box, as the operator's clicks do.
+require "Turn Lamp OFF asks before it sends" press 1006 "$deadline_s" '[ ${#boxes[@]} -eq 1 ]'
+ctl --port COM5 send tt
+check "while a message box is open, the pipe is read and a refusal answered" \
+  through_panel 4 "tt ERROR the panel owns the session"
+start_ctl --port COM5 send vv
+sleep 1
+xdotool key n
+require "No: the question goes, the lamp stays on" shown "$deadline_s" 'no_box && is_enabled 1006'
+ctl_ended
+check "a request taken while the box was open is served once it has gone" \
+  through_panel 0 "vv DATA 23"
+# F10 takes the keyboard to the menu bar: the menu's own loop runs until Escape.
+activate && xdotool key F10
+sleep 1
+ctl --port COM5 send tt
+check "while the menu bar has the keyboard, the pipe is read and a refusal answered" \
+  through_panel 4 "tt ERROR the panel owns the session"
+xdotool key Escape
+ctl --port COM5 send vv
+check "after the menu, a script is served" through_panel 0 "vv DATA 23"
+
 require "Disconnect: back to the disconnected panel" press 1004 "$deadline_s" \
   'is_enabled 1003 && is_disabled 1004 && is_disabled 1005 && is_disabled 1047 && no_box'
-check "Disconnect: the unit heard nn" heard i4 nn
+check "Disconnect: the unit heard nn" heard i1 nn
 check "disconnected: every LED grey" \
   looks disconnected 'led_is 1033 disconnected grey && led_is 1034 disconnected grey'
 

@@ -193,6 +193,16 @@ bool PanelWindow::OnMessage(unsigned message, std::uintptr_t wparam, std::intptr
     case kWakeUpMessage:
       Deliver([] {});
       return true;
+    case HandleWatch::kReadyMessage: {
+      // Armed again only for a controller that was told: once the dialog has ended, a handle
+      // left signalled must not post for ever.
+      const std::optional<WatchedHandle> ready = handles_.Fired(wparam, lparam);
+      if (ready && events_ != nullptr && !ended_) {
+        Deliver([this, handle = *ready] { events_->OnDescriptorReady(handle); });
+        handles_.Rearm(*ready);
+      }
+      return true;
+    }
     case WM_ACTIVATE:
       // A key released while another window has the focus never comes back to us.
       if (LOWORD(wparam) == WA_INACTIVE) escape_down_ = escape_pressed_ = false;
@@ -290,8 +300,9 @@ void PanelWindow::StopTimer(int timer_id) {
 
 void PanelWindow::PostWakeUp() { PostMessageW(dialog_, kWakeUpMessage, 0, 0); }
 
-// Windows serves no control socket yet, so nothing asks to be watched.
-void PanelWindow::WatchDescriptor(int, DescriptorInterest) {}
+void PanelWindow::WatchDescriptor(WatchedHandle handle, DescriptorInterest interest) {
+  handles_.Watch(dialog_, handle, interest);
+}
 
 int PanelWindow::FocusedControl() {
   HWND focused = GetFocus();

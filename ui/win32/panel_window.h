@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "ui/led.h"
+#include "ui/win32/handle_watch.h"
 #include "ui/win32/loop_turns.h"
 #include "ui/window.h"
 #include "ui/window_events.h"
@@ -64,7 +65,7 @@ class PanelWindow final : public Window {
   void StopTimer(int timer_id) override;
   void PumpMessage() override;
   void PostWakeUp() override;
-  void WatchDescriptor(int fd, DescriptorInterest interest) override;
+  void WatchDescriptor(WatchedHandle handle, DescriptorInterest interest) override;
   int FocusedControl() override;
   bool EscapePressed() override;
   void SetLedAppearance(int control, LedAppearance appearance) override;
@@ -140,6 +141,7 @@ class PanelWindow final : public Window {
   HBITMAP__* logo_ = nullptr;
   HICON__* big_icon_ = nullptr;
   HICON__* small_icon_ = nullptr;
+  HandleWatch handles_;
   std::map<Rgb, HBRUSH__*> brushes_;
   std::map<int, LedAppearance> leds_;
   std::set<int> timers_;

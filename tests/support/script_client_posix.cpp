@@ -1,14 +1,19 @@
-#include "tests/support/script_client.h"
-
 #include <sys/socket.h>
 #include <sys/un.h>
 
 #include <cerrno>
 #include <cstring>
 
+#include "base/unique_fd.h"
+#include "tests/support/script_client.h"
+
 namespace orvane::test {
 
-ScriptClient::ScriptClient(const std::filesystem::path& socket) {
+struct ScriptClient::End {
+  UniqueFd fd;
+};
+
+ScriptClient::ScriptClient(const std::filesystem::path& socket) : end_(std::make_unique<End>()) {
   UniqueFd fd(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0));
   sockaddr_un address{};
   address.sun_family = AF_UNIX;
@@ -17,12 +22,18 @@ ScriptClient::ScriptClient(const std::filesystem::path& socket) {
   if (::connect(fd.Get(), reinterpret_cast<const sockaddr*>(&address), sizeof(address)) != 0) {
     return;
   }
-  fd_ = std::move(fd);
+  end_->fd = std::move(fd);
 }
+
+ScriptClient::~ScriptClient() = default;
+
+bool ScriptClient::Connected() const { return end_->fd.Valid(); }
+
+void ScriptClient::Vanish() { end_->fd.Reset(); }
 
 bool ScriptClient::Send(std::string_view bytes) {
   while (!bytes.empty()) {
-    const ssize_t sent = ::send(fd_.Get(), bytes.data(), bytes.size(), MSG_NOSIGNAL);
+    const ssize_t sent = ::send(end_->fd.Get(), bytes.data(), bytes.size(), MSG_NOSIGNAL);
     if (sent < 0 && errno == EINTR) continue;
     if (sent <= 0) return false;
     bytes.remove_prefix(static_cast<std::size_t>(sent));
@@ -31,7 +42,8 @@ bool ScriptClient::Send(std::string_view bytes) {
 }
 
 long ScriptClient::SendSome(std::string_view bytes) {
-  const ssize_t sent = ::send(fd_.Get(), bytes.data(), bytes.size(), MSG_NOSIGNAL | MSG_DONTWAIT);
+  const ssize_t sent =
+      ::send(end_->fd.Get(), bytes.data(), bytes.size(), MSG_NOSIGNAL | MSG_DONTWAIT);
   if (sent >= 0) return sent;
   return errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR ? 0 : -1;
 }
@@ -39,7 +51,7 @@ long ScriptClient::SendSome(std::string_view bytes) {
 bool ScriptClient::Receive() {
   char buffer[4096];
   for (;;) {
-    const ssize_t got = ::recv(fd_.Get(), buffer, sizeof(buffer), MSG_DONTWAIT);
+    const ssize_t got = ::recv(end_->fd.Get(), buffer, sizeof(buffer), MSG_DONTWAIT);
     if (got > 0) {
       received_.append(buffer, static_cast<std::size_t>(got));
       continue;

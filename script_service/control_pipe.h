@@ -1,0 +1,49 @@
+#pragma once
+
+#include <windows.h>
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace orvane {
+
+// Where the panel serves a port to the user's own scripts on Windows: a named pipe named by
+// the port, \\.\pipe\orvane-COM3, whichever of its names (com3, \\.\COM3) the panel or
+// orvane-ctl was given. Pipe names are machine-wide; a COM port has one holder on the whole
+// machine, and the pipe's security keeps every other user out.
+std::wstring ControlPipeName(const std::string& device);
+
+// The running user's SID, from the process token.
+class OurUser {
+ public:
+  OurUser();
+  bool Known() const { return !token_user_.empty(); }
+  PSID Sid() const;
+  // Whether the process `pid` runs as this user.
+  bool Runs(DWORD pid) const;
+
+ private:
+  std::vector<BYTE> token_user_;
+};
+
+// A security descriptor whose DACL grants the pipe to one user only: no one else, not even
+// Everyone read.
+class OwnerOnlySecurity {
+ public:
+  explicit OwnerOnlySecurity(const OurUser& user);
+  // Nothing when the descriptor could not be built.
+  SECURITY_ATTRIBUTES* Attributes();
+
+ private:
+  std::vector<BYTE> acl_;
+  SECURITY_DESCRIPTOR descriptor_{};
+  SECURITY_ATTRIBUTES attributes_{};
+  bool built_ = false;
+};
+
+// The process at the other end of a connected pipe instance, when it runs as `user`.
+std::optional<DWORD> PipeClientOf(const OurUser& user, HANDLE pipe);
+std::optional<DWORD> PipeServerOf(const OurUser& user, HANDLE pipe);
+
+}  // namespace orvane

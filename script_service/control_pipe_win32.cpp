@@ -1,0 +1,91 @@
+#include <cwctype>
+
+#include "base/unique_handle.h"
+#include "base/win32_text.h"
+#include "script_service/control_pipe.h"
+#include "script_service/control_socket_path.h"
+
+namespace orvane {
+
+namespace {
+
+constexpr wchar_t kPipePrefix[] = L"\\\\.\\pipe\\orvane-";
+constexpr wchar_t kDevicePrefix[] = L"\\\\.\\";
+
+// The user of a process's token as GetTokenInformation gives it; empty when it cannot be read.
+std::vector<BYTE> TokenUserOf(HANDLE process) {
+  HANDLE raw_token = nullptr;
+  if (!OpenProcessToken(process, TOKEN_QUERY, &raw_token)) return {};
+  const UniqueHandle token(raw_token);
+  DWORD size = 0;
+  GetTokenInformation(token.Get(), TokenUser, nullptr, 0, &size);
+  std::vector<BYTE> user(size);
+  if (size == 0 || !GetTokenInformation(token.Get(), TokenUser, user.data(), size, &size)) {
+    return {};
+  }
+  return user;
+}
+
+PSID SidOf(const std::vector<BYTE>& token_user) {
+  return reinterpret_cast<const TOKEN_USER*>(token_user.data())->User.Sid;
+}
+
+std::optional<DWORD> IfOurs(const OurUser& user, BOOL known, ULONG pid) {
+  if (!known || !user.Runs(pid)) return std::nullopt;
+  return pid;
+}
+
+}  // namespace
+
+std::wstring ControlPipeName(const std::string& device) {
+  std::wstring port = Widen(device);
+  if (port.starts_with(kDevicePrefix)) port.erase(0, std::wstring_view(kDevicePrefix).size());
+  // COM3 and com3 are the same port, and must find the same pipe.
+  for (wchar_t& c : port) c = static_cast<wchar_t>(std::towupper(c));
+  return kPipePrefix + port;
+}
+
+std::filesystem::path ControlSocketPathOfPort(const std::string& device) {
+  return ControlPipeName(device);
+}
+
+OurUser::OurUser() : token_user_(TokenUserOf(GetCurrentProcess())) {}
+
+PSID OurUser::Sid() const { return SidOf(token_user_); }
+
+bool OurUser::Runs(DWORD pid) const {
+  if (!Known()) return false;
+  const UniqueHandle process(OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, pid));
+  // OpenProcess fails with a null handle, not the invalid one.
+  if (process.Get() == nullptr) return false;
+  const std::vector<BYTE> theirs = TokenUserOf(process.Get());
+  return !theirs.empty() && EqualSid(SidOf(theirs), Sid());
+}
+
+OwnerOnlySecurity::OwnerOnlySecurity(const OurUser& user) {
+  if (!user.Known()) return;
+  const DWORD acl_size = sizeof(ACL) + sizeof(ACCESS_ALLOWED_ACE) + GetLengthSid(user.Sid());
+  acl_.resize(acl_size);
+  auto* acl = reinterpret_cast<ACL*>(acl_.data());
+  built_ = InitializeAcl(acl, acl_size, ACL_REVISION) &&
+           AddAccessAllowedAce(acl, ACL_REVISION, GENERIC_ALL, user.Sid()) &&
+           InitializeSecurityDescriptor(&descriptor_, SECURITY_DESCRIPTOR_REVISION) &&
+           SetSecurityDescriptorDacl(&descriptor_, TRUE, acl, FALSE);
+  attributes_ = {sizeof(SECURITY_ATTRIBUTES), &descriptor_, FALSE};
+}
+
+SECURITY_ATTRIBUTES* OwnerOnlySecurity::Attributes() { return built_ ? &attributes_ : nullptr; }
+
+std::optional<DWORD> PipeClientOf(const OurUser& user, HANDLE pipe) {
+  ULONG pid = 0;
+  const BOOL known = GetNamedPipeClientProcessId(pipe, &pid);
+  return IfOurs(user, known, pid);
+}
+
+std::optional<DWORD> PipeServerOf(const OurUser& user, HANDLE pipe) {
+  ULONG pid = 0;
+  const BOOL known = GetNamedPipeServerProcessId(pipe, &pid);
+  return IfOurs(user, known, pid);
+}
+
+}  // namespace orvane
