@@ -1,4 +1,5 @@
 #include <cstdio>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -13,16 +14,7 @@
 int main(int argc, char** argv) {
   const std::vector<std::string> args(argv + 1, argv + argc);
   const orvane::ParsedPanelArgs parsed = orvane::ParsePanelArgs(args);
-  if (!parsed.error.empty()) return orvane::ReportUsageError("OrvaneGUIV2", parsed.error);
-  if (parsed.options.help) {
-    std::fwrite(orvane::kPanelUsage.data(), 1, orvane::kPanelUsage.size(), stdout);
-    return orvane::kExitOk;
-  }
-  if (parsed.options.version) {
-    std::printf("OrvaneGUIV2 %.*s\n", static_cast<int>(orvane::kPanelVersion.size()),
-                orvane::kPanelVersion.data());
-    return orvane::kExitOk;
-  }
+  if (const std::optional<int> status = orvane::AnswerWithoutTheWindow(parsed)) return *status;
   if (const std::string missing = orvane::MissingDisplay(); !missing.empty()) {
     std::fprintf(stderr,
                  "OrvaneGUIV2: no display was found (%s); run it in a desktop session, or on a "

@@ -1,6 +1,7 @@
 // The panel on Windows: the same command line as on Linux, the Win32 dialog for a window.
 #include <cstdio>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -15,16 +16,7 @@ int main(int argc, char** argv) {
   orvane::AttachParentConsole();
   const std::vector<std::string> args(argv + 1, argv + argc);
   const orvane::ParsedPanelArgs parsed = orvane::ParsePanelArgs(args);
-  if (!parsed.error.empty()) return orvane::ReportUsageError("OrvaneGUIV2", parsed.error);
-  if (parsed.options.help) {
-    std::fwrite(orvane::kPanelUsage.data(), 1, orvane::kPanelUsage.size(), stdout);
-    return orvane::kExitOk;
-  }
-  if (parsed.options.version) {
-    std::printf("OrvaneGUIV2 %.*s\n", static_cast<int>(orvane::kPanelVersion.size()),
-                orvane::kPanelVersion.data());
-    return orvane::kExitOk;
-  }
+  if (const std::optional<int> status = orvane::AnswerWithoutTheWindow(parsed)) return *status;
   orvane::ReleaseHeldPortsOnSignals();
   // The window goes last: the controller, which talks to it, is gone first.
   orvane::PanelWindow window;

@@ -1,6 +1,9 @@
 #include "app/panel_options.h"
 
+#include <cstdio>
+
 #include "base/command_line.h"
+#include "base/exit_code.h"
 
 namespace orvane {
 
@@ -22,6 +25,19 @@ ParsedPanelArgs ParsePanelArgs(std::span<const std::string> args) {
       ->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
   parsed.error = ParseCommandLine(app, args);
   return parsed;
+}
+
+std::optional<int> AnswerWithoutTheWindow(const ParsedPanelArgs& parsed) {
+  if (!parsed.error.empty()) return ReportUsageError("OrvaneGUIV2", parsed.error);
+  if (parsed.options.help) {
+    std::fwrite(kPanelUsage.data(), 1, kPanelUsage.size(), stdout);
+    return kExitOk;
+  }
+  if (parsed.options.version) {
+    std::printf("OrvaneGUIV2 %.*s\n", static_cast<int>(kPanelVersion.size()), kPanelVersion.data());
+    return kExitOk;
+  }
+  return std::nullopt;
 }
 
 }  // namespace orvane

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -31,5 +32,9 @@ struct ParsedPanelArgs {
 
 // args are the arguments after the program name.
 ParsedPanelArgs ParsePanelArgs(std::span<const std::string> args);
+
+// What needs no window: a wrong command line told on standard error, --help and --version
+// answered on standard output. The status to end with then, or nothing when the panel runs.
+std::optional<int> AnswerWithoutTheWindow(const ParsedPanelArgs& parsed);
 
 }  // namespace orvane
