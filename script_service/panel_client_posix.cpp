@@ -11,6 +11,7 @@
 #include <string>
 
 #include "base/unique_fd.h"
+#include "script_service/answer_line.h"
 #include "script_service/control_socket_path.h"
 #include "script_service/panel_client.h"
 #include "script_service/unix_socket.h"
@@ -73,15 +74,14 @@ class SocketPanelClient final : public PanelClient {
 
   std::optional<std::string> ReadLine(Clock::time_point deadline, std::string& failure) {
     for (;;) {
-      if (const std::size_t end = pending_.find('\n'); end != std::string::npos) {
-        std::string line = pending_.substr(0, end);
-        pending_.erase(0, end + 1);
-        return line;
-      }
-      if (pending_.size() > kMaxAnswerLength) {
-        failure =
-            "the panel's answer is longer than " + std::to_string(kMaxAnswerLength) + " bytes";
-        return std::nullopt;
+      std::string line;
+      switch (TakeAnswerLine(pending_, line, failure)) {
+        case AnswerLine::kWhole:
+          return line;
+        case AnswerLine::kOverlong:
+          return std::nullopt;
+        case AnswerLine::kIncomplete:
+          break;
       }
       char buffer[512];
       const ssize_t got = ::recv(fd_.Get(), buffer, sizeof buffer, 0);
@@ -103,7 +103,7 @@ class SocketPanelClient final : public PanelClient {
   }
 
   static bool TimedOut(std::string& failure) {
-    failure = "the panel did not answer within " + std::to_string(kAnswerTimeoutSeconds) + " s";
+    failure = AnswerTimedOut();
     return false;
   }
 

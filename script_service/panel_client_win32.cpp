@@ -5,6 +5,7 @@
 
 #include "base/unique_handle.h"
 #include "base/win32_text.h"
+#include "script_service/answer_line.h"
 #include "script_service/control_pipe.h"
 #include "script_service/panel_client.h"
 
@@ -85,15 +86,14 @@ class PipePanelClient final : public PanelClient {
 
   std::optional<std::string> ReadLine(Clock::time_point deadline, std::string& failure) {
     for (;;) {
-      if (const std::size_t end = pending_.find('\n'); end != std::string::npos) {
-        std::string line = pending_.substr(0, end);
-        pending_.erase(0, end + 1);
-        return line;
-      }
-      if (pending_.size() > kMaxAnswerLength) {
-        failure =
-            "the panel's answer is longer than " + std::to_string(kMaxAnswerLength) + " bytes";
-        return std::nullopt;
+      std::string line;
+      switch (TakeAnswerLine(pending_, line, failure)) {
+        case AnswerLine::kWhole:
+          return line;
+        case AnswerLine::kOverlong:
+          return std::nullopt;
+        case AnswerLine::kIncomplete:
+          break;
       }
       char buffer[512];
       DWORD got = 0;
@@ -118,7 +118,7 @@ class PipePanelClient final : public PanelClient {
   }
 
   static bool TimedOut(std::string& failure) {
-    failure = "the panel did not answer within " + std::to_string(kAnswerTimeoutSeconds) + " s";
+    failure = AnswerTimedOut();
     return false;
   }
 
