@@ -11,8 +11,6 @@ work=$3
 source "$(dirname "$0")/com_units.sh"
 trap stop_units EXIT
 
-passed=0
-failed=0
 out=""
 status=0
 
@@ -26,18 +24,11 @@ ctl() {
   out=$(tr -d '\r' <"$work/ctl.out")
 }
 
-# check NAME COMMAND...: one result line, a pass when COMMAND succeeds.
-check() {
-  local name=$1
-  shift
-  if "$@"; then
-    passed=$((passed + 1))
-    echo "PASS $name"
-  else
-    failed=$((failed + 1))
-    echo "FAIL $name (exit $status)"
-    printf '%s\n' "$out" | sed 's/^/    /'
-  fi
+source "$(dirname "$0")/checks.sh"
+# What the last orvane-ctl ended with and printed.
+explain_failure() {
+  echo "    exit $status"
+  printf '%s\n' "$out" | sed 's/^/    /'
 }
 
 # ran STATUS PATTERN: the last orvane-ctl ended with STATUS and printed what PATTERN matches.

@@ -33,8 +33,6 @@ readonly transcript=$work/panel-transcript.log
 # Wine would otherwise write the shortcut into the desktop's menus in the user's home.
 export WINEDLLOVERRIDES="${WINEDLLOVERRIDES:-};winemenubuilder.exe=d"
 
-passed=0
-failed=0
 panel_pid=""
 panel_status=""
 
@@ -47,20 +45,12 @@ finish() {
 trap finish EXIT
 trap 'exit 1' TERM INT
 
-# check NAME COMMAND...: one result line, a pass when COMMAND succeeds.
-check() {
-  local name=$1
-  shift
-  if "$@"; then
-    passed=$((passed + 1))
-    echo "PASS $name"
-    return 0
-  fi
-  failed=$((failed + 1))
-  echo "FAIL $name"
+source "$(dirname "$0")/checks.sh"
+# What the panel last showed, and what the unit last heard.
+explain_failure() {
   [ -s "$work/probe.out" ] && tr -d '\r' <"$work/probe.out" | sed 's/^/    probe: /'
   [ -s "$unit_log" ] && tail -n 12 "$unit_log" | sed 's/^/    unit: /'
-  return 1
+  return 0
 }
 
 # require NAME COMMAND...: a check the rest of the run stands on; the run ends when it fails.
