@@ -4,16 +4,21 @@
 
 namespace orvane {
 
-AnswerLine TakeAnswerLine(std::string& pending, std::string& line, std::string& failure) {
-  if (const std::size_t end = pending.find('\n'); end != std::string::npos) {
-    line = pending.substr(0, end);
-    pending.erase(0, end + 1);
-    return AnswerLine::kWhole;
+std::optional<std::string> ReadAnswerLine(std::string& pending, std::string& failure,
+                                          const std::function<bool()>& read_more) {
+  for (;;) {
+    if (const std::size_t end = pending.find('\n'); end != std::string::npos) {
+      std::string line = pending.substr(0, end);
+      pending.erase(0, end + 1);
+      return line;
+    }
+    if (pending.size() > PanelClient::kMaxAnswerLength) {
+      failure = "the panel's answer is longer than " +
+                std::to_string(PanelClient::kMaxAnswerLength) + " bytes";
+      return std::nullopt;
+    }
+    if (!read_more()) return std::nullopt;
   }
-  if (pending.size() <= PanelClient::kMaxAnswerLength) return AnswerLine::kIncomplete;
-  failure = "the panel's answer is longer than " + std::to_string(PanelClient::kMaxAnswerLength) +
-            " bytes";
-  return AnswerLine::kOverlong;
 }
 
 std::string AnswerTimedOut() {

@@ -1,16 +1,18 @@
 #pragma once
 
+#include <functional>
+#include <optional>
 #include <string>
 
 namespace orvane {
 
-// What the next answer line of a panel is, of the bytes that have arrived so far: both ends of
-// orvane-ctl's client, the socket's and the pipe's, cut their answers with it.
-enum class AnswerLine { kWhole, kIncomplete, kOverlong };
-
-// Takes the next whole line out of `pending` into `line`, without its line feed. kOverlong,
-// with why in `failure`, when what has arrived is longer than any answer and has no line feed.
-AnswerLine TakeAnswerLine(std::string& pending, std::string& line, std::string& failure);
+// Reads until `pending` holds a whole answer line of the panel's and returns it without its
+// line feed, leaving what follows in `pending`. `read_more` appends what arrives next to
+// `pending`, or returns false with why in `failure`. Nothing, with why in `failure`, when it
+// fails, or when what has arrived is longer than any answer and has no line feed. Both ends of
+// orvane-ctl's client, the socket's and the pipe's, read their answers through it.
+std::optional<std::string> ReadAnswerLine(std::string& pending, std::string& failure,
+                                          const std::function<bool()>& read_more);
 
 // Why an answer failed that did not come within PanelClient::kAnswerTimeoutSeconds.
 std::string AnswerTimedOut();

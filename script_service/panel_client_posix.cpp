@@ -73,32 +73,26 @@ class SocketPanelClient final : public PanelClient {
   }
 
   std::optional<std::string> ReadLine(Clock::time_point deadline, std::string& failure) {
+    return ReadAnswerLine(pending_, failure, [&] { return ReadMore(deadline, failure); });
+  }
+
+  bool ReadMore(Clock::time_point deadline, std::string& failure) {
     for (;;) {
-      std::string line;
-      switch (TakeAnswerLine(pending_, line, failure)) {
-        case AnswerLine::kWhole:
-          return line;
-        case AnswerLine::kOverlong:
-          return std::nullopt;
-        case AnswerLine::kIncomplete:
-          break;
-      }
       char buffer[512];
       const ssize_t got = ::recv(fd_.Get(), buffer, sizeof buffer, 0);
       if (got > 0) {
         pending_.append(buffer, static_cast<std::size_t>(got));
-      } else if (got == 0) {
-        failure = "the panel closed the connection before it answered";
-        return std::nullopt;
-      } else if (errno == EAGAIN || errno == EINTR) {
-        if (!WaitFor(POLLIN, deadline)) {
-          TimedOut(failure);
-          return std::nullopt;
-        }
-      } else {
-        failure = std::string("the connection to the panel failed: ") + std::strerror(errno);
-        return std::nullopt;
+        return true;
       }
+      if (got == 0) {
+        failure = "the panel closed the connection before it answered";
+        return false;
+      }
+      if (errno != EAGAIN && errno != EINTR) {
+        failure = std::string("the connection to the panel failed: ") + std::strerror(errno);
+        return false;
+      }
+      if (!WaitFor(POLLIN, deadline)) return TimedOut(failure);
     }
   }
 

@@ -85,36 +85,27 @@ class PipePanelClient final : public PanelClient {
   }
 
   std::optional<std::string> ReadLine(Clock::time_point deadline, std::string& failure) {
-    for (;;) {
-      std::string line;
-      switch (TakeAnswerLine(pending_, line, failure)) {
-        case AnswerLine::kWhole:
-          return line;
-        case AnswerLine::kOverlong:
-          return std::nullopt;
-        case AnswerLine::kIncomplete:
-          break;
-      }
-      char buffer[512];
-      DWORD got = 0;
-      DWORD error = 0;
-      const Result result = Transfer(
-          [&](OVERLAPPED* overlapped) {
-            return ReadFile(pipe_.Get(), buffer, sizeof buffer, nullptr, overlapped) != FALSE;
-          },
-          deadline, got, error);
-      if (result == Result::kTimedOut) {
-        TimedOut(failure);
-        return std::nullopt;
-      }
-      if (result == Result::kFailed) {
-        failure = error == ERROR_BROKEN_PIPE || error == ERROR_PIPE_NOT_CONNECTED
-                      ? "the panel closed the connection before it answered"
-                      : "the connection to the panel failed: " + SystemMessage(error);
-        return std::nullopt;
-      }
-      pending_.append(buffer, got);
+    return ReadAnswerLine(pending_, failure, [&] { return ReadMore(deadline, failure); });
+  }
+
+  bool ReadMore(Clock::time_point deadline, std::string& failure) {
+    char buffer[512];
+    DWORD got = 0;
+    DWORD error = 0;
+    const Result result = Transfer(
+        [&](OVERLAPPED* overlapped) {
+          return ReadFile(pipe_.Get(), buffer, sizeof buffer, nullptr, overlapped) != FALSE;
+        },
+        deadline, got, error);
+    if (result == Result::kTimedOut) return TimedOut(failure);
+    if (result == Result::kFailed) {
+      failure = error == ERROR_BROKEN_PIPE || error == ERROR_PIPE_NOT_CONNECTED
+                    ? "the panel closed the connection before it answered"
+                    : "the connection to the panel failed: " + SystemMessage(error);
+      return false;
     }
+    pending_.append(buffer, got);
+    return true;
   }
 
   static bool TimedOut(std::string& failure) {
