@@ -2,6 +2,7 @@
 // Escape and the close box close it; it runs its own loop over the disabled panel.
 #include <windows.h>
 
+#include "ui/about_box_template.h"
 #include "ui/win32/dialog_bytes.h"
 #include "ui/win32/panel_window.h"
 #include "ui/win32/resource_ids.h"
@@ -28,15 +29,20 @@ INT_PTR CALLBACK AboutProcedure(HWND box, UINT message, WPARAM wparam, LPARAM) {
   }
 }
 
+BoxItem AboutBoxItem(ControlKind kind, int id, std::string_view caption, AboutBoxPlace place) {
+  return {kind, id, caption, place.x, place.y, place.width, place.height};
+}
+
 DialogBytes AboutBoxBytes() {
-  using K = ControlKind;
-  return BoxDialogBytes("About OrvaneGUIV2", 170, 62,
-                        {
-                            {K::kLabel, -1, "", 14, 14, 21, 20, ORVANE_IDR_MAINFRAME},
-                            {K::kLabel, -1, "OrvaneGUIV2, Version 1.0", 42, 14, 114, 8},
-                            {K::kLabel, -1, "Illumination unit control", 42, 26, 114, 8},
-                            {K::kButton, IDOK, "OK", 113, 41, 50, 14, 0, true},
-                        });
+  BoxItem icon = AboutBoxItem(ControlKind::kLabel, -1, "", kAboutBoxIcon);
+  icon.icon = ORVANE_IDR_MAINFRAME;
+  std::vector<BoxItem> items = {icon};
+  for (const AboutBoxLine& line : kAboutBoxLines)
+    items.push_back(AboutBoxItem(ControlKind::kLabel, -1, line.text, line.place));
+  BoxItem ok = AboutBoxItem(ControlKind::kButton, IDOK, "OK", kAboutBoxOk);
+  ok.default_button = true;
+  items.push_back(ok);
+  return BoxDialogBytes(kAboutBoxCaption, kAboutBoxWidth, kAboutBoxHeight, items);
 }
 
 }  // namespace
