@@ -112,6 +112,9 @@ struct ControlSocketServer::Impl {
   void OnClientReady(ScriptClientId id, HANDLE event);
   // Starts the reads and writes the client needs now; false when the client was closed.
   bool Pump(ScriptClientId id, Client& client);
+  // What an ended read or write does to the client; false when it dropped the client.
+  bool AfterRead(ScriptClientId id, Client& client, const Outcome& read);
+  bool AfterWrite(ScriptClientId id, Client& client, const Outcome& write);
   void Answer(ScriptClientId id, std::string_view answer);
   // Closes the client when it is done, else watches what it has pending.
   void Settle(ScriptClientId id, Client& client);
@@ -242,14 +245,7 @@ bool ControlSocketServer::Impl::Pump(ScriptClientId id, Client& client) {
         Started(ReadFile(pipe, client.read_buffer, static_cast<DWORD>(client.lines.InputRoom()),
                          nullptr, client.read.Start()),
                 pipe, client.read);
-    if (read.kind == Outcome::Kind::kDone) {
-      client.lines.Received({client.read_buffer, read.bytes});
-    } else if (read.kind == Outcome::Kind::kFailed && IsHangUp(read.error)) {
-      client.lines.HangUp();
-    } else if (read.kind == Outcome::Kind::kFailed) {
-      Drop(id);
-      return false;
-    }
+    if (!AfterRead(id, client, read)) return false;
   }
   while (!client.write.pending && !(client.writing.empty() && client.lines.Unsent().empty())) {
     if (client.writing.empty()) {
@@ -260,13 +256,31 @@ bool ControlSocketServer::Impl::Pump(ScriptClientId id, Client& client) {
         Started(WriteFile(pipe, client.writing.data(), static_cast<DWORD>(client.writing.size()),
                           nullptr, client.write.Start()),
                 pipe, client.write);
-    if (write.kind == Outcome::Kind::kDone) {
-      client.writing.erase(0, write.bytes);
-    } else if (write.kind == Outcome::Kind::kFailed) {
-      // Answers nobody will read: a client that has gone, or a pipe that failed.
-      Drop(id);
-      return false;
-    }
+    if (!AfterWrite(id, client, write)) return false;
+  }
+  return true;
+}
+
+bool ControlSocketServer::Impl::AfterRead(ScriptClientId id, Client& client, const Outcome& read) {
+  if (read.kind == Outcome::Kind::kDone) {
+    client.lines.Received({client.read_buffer, read.bytes});
+  } else if (read.kind == Outcome::Kind::kFailed && IsHangUp(read.error)) {
+    client.lines.HangUp();
+  } else if (read.kind == Outcome::Kind::kFailed) {
+    Drop(id);
+    return false;
+  }
+  return true;
+}
+
+bool ControlSocketServer::Impl::AfterWrite(ScriptClientId id, Client& client,
+                                           const Outcome& write) {
+  if (write.kind == Outcome::Kind::kDone) {
+    client.writing.erase(0, write.bytes);
+  } else if (write.kind == Outcome::Kind::kFailed) {
+    // Answers nobody will read: a client that has gone, or a pipe that failed.
+    Drop(id);
+    return false;
   }
   return true;
 }
@@ -275,23 +289,9 @@ void ControlSocketServer::Impl::OnClientReady(ScriptClientId id, HANDLE event) {
   Client& client = clients.at(id);
   HANDLE pipe = client.pipe.Get();
   if (event == client.read.event.Get() && client.read.pending) {
-    const Outcome read = Finish(pipe, client.read);
-    if (read.kind == Outcome::Kind::kDone) {
-      client.lines.Received({client.read_buffer, read.bytes});
-    } else if (read.kind == Outcome::Kind::kFailed && IsHangUp(read.error)) {
-      client.lines.HangUp();
-    } else if (read.kind == Outcome::Kind::kFailed) {
-      Drop(id);
-      return;
-    }
+    if (!AfterRead(id, client, Finish(pipe, client.read))) return;
   } else if (event == client.write.event.Get() && client.write.pending) {
-    const Outcome write = Finish(pipe, client.write);
-    if (write.kind == Outcome::Kind::kDone) {
-      client.writing.erase(0, write.bytes);
-    } else if (write.kind == Outcome::Kind::kFailed) {
-      Drop(id);
-      return;
-    }
+    if (!AfterWrite(id, client, Finish(pipe, client.write))) return;
   }
   if (Pump(id, client)) Settle(id, client);
 }
