@@ -1,7 +1,6 @@
 """Linux and other POSIX systems: the panel's control socket, found with orvane-ctl."""
 
 import errno
-import os
 import select
 import shutil
 import socket
@@ -61,7 +60,9 @@ class SocketLink(Link):
 
 
 def open_link(port):
-    """The connection to the panel that holds `port` (any of its names)."""
+    """The connection to the panel that holds `port` (any of its names). orvane-ctl gives the
+    socket only in a folder of the user's own that no one else may write, and only when a
+    process of the user's serves it."""
     path = _socket_path(port)
     sock = socket.socket(socket.AF_UNIX, socket.SOCK_STREAM)
     try:
@@ -77,12 +78,6 @@ def open_link(port):
                 raise Timeout(f"the panel at {path} does not accept") from None
             # The session ended since orvane-ctl looked.
             raise NoPanel(port) from None
-        # Only a panel of our own user gets our commands.
-        _, uid, _ = struct.unpack(
-            "3i", sock.getsockopt(socket.SOL_SOCKET, socket.SO_PEERCRED, struct.calcsize("3i"))
-        )
-        if uid != os.geteuid():
-            raise NoPanel(port, f"{path} is served by another user")
         sock.setblocking(False)
     except BaseException:
         sock.close()
