@@ -48,14 +48,10 @@ std::string FileText(const fs::path& path) {
 
 const fs::path kExampleScript = fs::path(ORVANE_SOURCE_DIR) / "examples" / "shutter_pulse.py";
 
-// The example script as README.md lists it.
-std::string ReadmeScript() {
+// Whether README.md lists `script` as a whole Python block, among its others.
+bool ReadmeLists(const std::string& script) {
   const std::string all = FileText(fs::path(ORVANE_SOURCE_DIR) / "README.md");
-  constexpr std::string_view kStart = "```python\n";
-  const std::size_t start = all.find(kStart);
-  if (start == std::string::npos) return {};
-  const std::size_t end = all.find("```", start + kStart.size());
-  return all.substr(start + kStart.size(), end - start - kStart.size());
+  return all.find("```python\n" + script + "```\n") != std::string::npos;
 }
 
 class CtlThroughRunningPanelTest : public testing::Test {
@@ -164,7 +160,7 @@ TEST_F(CtlThroughRunningPanelTest, ExampleScriptOpensAndClosesTheShutter) {
   // The file installed beside the README is the script the README shows, byte for byte.
   const std::string script = FileText(kExampleScript);
   ASSERT_FALSE(script.empty()) << kExampleScript << " is missing";
-  EXPECT_EQ(ReadmeScript(), script) << "README.md lists another script than " << kExampleScript;
+  EXPECT_TRUE(ReadmeLists(script)) << "README.md does not list " << kExampleScript << " as it is";
   // The shutter opens only on a ready lamp.
   ASSERT_EQ(RunCtl({"--port", port_, "send", "bb"}).out, "bb ACK\n");
   ASSERT_TRUE(Eventually([] {
