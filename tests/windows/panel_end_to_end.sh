@@ -182,7 +182,8 @@ looks() {
 installed() {
   [ -f "$product_dir/OrvaneGUIV2.exe" ] && [ -f "$product_dir/orvane-ctl.exe" ] &&
     [ -f "$product_dir/README.md" ] && [ -f "$product_dir/docs/architecture.md" ] &&
-    [ -f "$product_dir/uninstall.exe" ] && [ -f "$shortcut" ]
+    [ -f "$product_dir/uninstall.exe" ] && [ -f "$shortcut" ] &&
+    [ -f "$product_dir/orvane-$version-py3-none-any.whl" ]
 }
 
 # The shortcut names the installed panel (a shell link keeps the path as UTF-16 text).
@@ -233,7 +234,7 @@ wineserver --persistent >"$work/wineserver-panel.log" 2>&1
 echo "-- install --"
 rm -f "$work"/panel-*.png "$transcript"
 timeout 120 "$wine" "$installer" /S >"$work/install.log" 2>&1
-require "silent install: programs, README, docs, uninstaller and shortcut in place" wait_for "$deadline_s" installed
+require "silent install: programs, README, docs, wheel, uninstaller and shortcut in place" wait_for "$deadline_s" installed
 check "the Start Menu shortcut starts the installed panel" shortcut_names_panel
 check "Add/Remove Programs entry with the version and a quiet uninstall" registered "${version//./\\.}"
 check "the installed orvane-ctl.exe reports the version" installed_console_runs "${version//./\\.}"
