@@ -35,7 +35,7 @@ def connect(port):
 
 
 class Panel:
-    """The panel that holds the unit's port, and through it the unit.
+    """The panel that holds the unit's port, and through it the unit: what connect() gives.
 
     Every call sends one command and waits for its answer, at most 30 s. The panel runs it in
     turn with the operator's and other scripts' commands, and shows its effect as after the
