@@ -5,9 +5,10 @@ namespace orvane {
 namespace {
 
 PathStep AtTheEnd(const PathEntry& entry, const PathRules& rules) {
-  const bool kind_taken = entry.kind == PathEntryKind::kRegularFile ||
-                          (rules.pipes_and_devices && (entry.kind == PathEntryKind::kNamedPipe ||
-                                                       entry.kind == PathEntryKind::kCharacterDevice));
+  const bool kind_taken =
+      entry.kind == PathEntryKind::kRegularFile ||
+      (rules.pipes_and_devices &&
+       (entry.kind == PathEntryKind::kNamedPipe || entry.kind == PathEntryKind::kCharacterDevice));
   if (!kind_taken) return PathStep::kRefuseKind;
   // Another user's file in a shared folder would give that user what the program records.
   const bool owner_taken = entry.owner == PathEntryOwner::kUser ||
