@@ -5,12 +5,14 @@
 #include <sys/vfs.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <ctime>
 #include <deque>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <system_error>
 #include <utility>
 
@@ -187,15 +189,15 @@ class PathWalk {
   }
 
  private:
-  // Finds `name` in the folder reached, without opening it.
+  // Finds `name` in the folder reached, without opening what it names; with `follow` 0,
+  // what the link at `name` leads to.
   bool LookUp(const std::string& name, int follow, Found& found, std::string& error) {
     found.follow = follow;
     found.entry.last = rest_.empty();
     found.entry.links_followed = links_followed_;
     found.located = Locate(folder_.Get(), name, follow);
     if (!found.located.Valid()) {
-      // Nothing is at a link to open files once that file is closed; there is no creating
-      // one there.
+      // What a link to an open file stood for cannot be made anew.
       if (errno != ENOENT || follow == 0) {
         error = ErrnoText(errno);
         return false;

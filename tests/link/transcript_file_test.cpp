@@ -201,23 +201,29 @@ TEST_F(TranscriptFileTest, WhatAnotherUserPlantedIsNeitherFollowedNorWritten) {
   EXPECT_EQ(Contents(dir_.Path() / "open.tsv"), "");
 }
 
-// Our own links and root's are followed: the shell's >(...) gives /dev/fd/N, a link of root's
-// to /proc/self/fd, whose N is a link of ours to the pipe.
+// Our own links and root's are followed, wherever they stand on the path, their texts
+// absolute or relative: the shell's >(...) gives /dev/fd/N, a link of root's to /proc/self/fd,
+// whose N is a link of ours to the pipe.
 TEST_F(TranscriptFileTest, LinksOfOurOwnAndOfRootAreFollowed) {
   const fs::path file = dir_.Path() / "line.log";
   const fs::path link = dir_.Path() / "link.log";
   std::ofstream(file) << "";
   fs::create_symlink(file, link);
+  fs::create_directory(dir_.Path() / "sub");
+  fs::create_directory_symlink("..", dir_.Path() / "sub" / "up");
+  fs::create_symlink("sub/up/link.log", dir_.Path() / "chain.log");
   int ends[2];
   ASSERT_EQ(::pipe2(ends, O_CLOEXEC | O_NONBLOCK), 0);
   const UniqueFd reader(ends[0]);
   const UniqueFd writer(ends[1]);
-  for (const std::string& path : {link.string(), "/dev/fd/" + std::to_string(writer.Get())}) {
+  for (const std::string& path : {link.string(), (dir_.Path() / "chain.log").string(),
+                                  (dir_.Path() / "sub" / "up" / "sub" / "up" / "line.log").string(),
+                                  "/dev/fd/" + std::to_string(writer.Get())}) {
     Transcript transcript(path, wall_clock_, "test", warnings_);
     Observe(transcript);
     link_.exchange.SendCommand("vv");
   }
-  EXPECT_EQ(Contents(file), kVvLine);
+  EXPECT_EQ(Contents(file), std::string(kVvLine) + kVvLine + kVvLine);
   char piped[256] = {};
   EXPECT_EQ(::read(reader.Get(), piped, sizeof piped), static_cast<ssize_t>(sizeof kVvLine - 1));
   EXPECT_EQ(std::string(piped), kVvLine);

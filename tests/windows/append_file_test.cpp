@@ -78,9 +78,8 @@ TEST_F(AppendFileTest, NewFileIsForTheUserAlone) {
   ASSERT_FALSE(user.empty());
   PACL dacl = nullptr;
   PSECURITY_DESCRIPTOR descriptor = nullptr;
-  ASSERT_EQ(GetNamedSecurityInfoW(path.wstring().c_str(), SE_FILE_OBJECT,
-                                  DACL_SECURITY_INFORMATION, nullptr, nullptr, &dacl, nullptr,
-                                  &descriptor),
+  ASSERT_EQ(GetNamedSecurityInfoW(path.wstring().c_str(), SE_FILE_OBJECT, DACL_SECURITY_INFORMATION,
+                                  nullptr, nullptr, &dacl, nullptr, &descriptor),
             static_cast<DWORD>(ERROR_SUCCESS));
   ASSERT_NE(dacl, nullptr);
   for (DWORD i = 0; i < dacl->AceCount; ++i) {
@@ -110,8 +109,8 @@ TEST_F(AppendFileTest, ExistingFileOfTheUsersOwnKeepsItsLines) {
 
 TEST_F(AppendFileTest, WhatThePathNamesIsWalkedAsWindowsNamesIt) {
   fs::create_directories(dir_ / "sub");
-  // Forward slashes, "..", and a folder named in another case.
-  ASSERT_EQ(AppendLine((dir_ / "SUB/../sub/./line.tsv").generic_string()), "");
+  // Forward slashes, "." and "..", and a folder named in another case.
+  ASSERT_EQ(AppendLine((dir_ / "sub/../SUB/./line.tsv").generic_string()), "");
   EXPECT_EQ(Contents(dir_ / "sub" / "line.tsv"), kLine);
   // The working folder.
   const fs::path start = fs::current_path();

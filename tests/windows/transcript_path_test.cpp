@@ -136,8 +136,8 @@ std::vector<BYTE> ReparseData(DWORD tag, const std::wstring& substitute, ULONG f
   };
   const WORD zero = 0;
   put(&tag, sizeof tag);
-  const WORD length = static_cast<WORD>(8 + (symbolic_link ? 4 : 0) + substitute_bytes +
-                                        printed_bytes);
+  const WORD length =
+      static_cast<WORD>(8 + (symbolic_link ? 4 : 0) + substitute_bytes + printed_bytes);
   put(&length, sizeof length);
   put(&zero, sizeof zero);
   put(&zero, sizeof zero);
