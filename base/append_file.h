@@ -20,11 +20,14 @@ enum class Appended {
 // its owner only; a file that exists keeps its permissions. Each platform's own file defines
 // OpenAppendFile, so callers need no platform test.
 //
-// Paths in shared folders such as /tmp may hold what another user put there. On POSIX a
-// symbolic link at the path is followed only when it is our own or root's (as /dev/stderr and
-// the /dev/fd/N of a shell's >(...) are), an existing file is used only when it is ours or
-// root's and is a regular file, a named pipe or a character device, and a new file is created
-// only where nothing is.
+// Paths in shared folders such as /tmp may hold what another user put there. The path is
+// walked one name at a time by the rules of append_path_rules.h: every link on it, wherever it
+// stands, is followed only when it is the user's own or the system's (on POSIX root's, as
+// /dev/stderr and the /dev/fd/N of a shell's >(...) are; on Windows also SYSTEM's and
+// Administrators'), an existing file is used only when it is the user's (on POSIX also root's),
+// has one name, and is a regular file (on POSIX also a named pipe or a character device; on
+// Windows NUL and the console are taken by name), and a new file is created only where nothing
+// is.
 class AppendFile {
  public:
   virtual ~AppendFile() = default;

@@ -101,6 +101,14 @@ TEST_F(TranscriptFileTest, UnusableFileIsReportedOnceAndTheExchangesGoOn) {
   };
   const fs::path fifo = dir_.Path() / "fifo";
   ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  // Our own notes under a second name, as a hard link planted where protected_hardlinks is off
+  // would give them.
+  const fs::path notes = dir_.Path() / "notes";
+  const fs::path second_name = dir_.Path() / "second-name.tsv";
+  std::ofstream(notes) << "our notes\n";
+  ASSERT_EQ(::link(notes.c_str(), second_name.c_str()), 0);
+  const fs::path loop = dir_.Path() / "loop.tsv";
+  fs::create_symlink(loop, loop);
   const Case cases[] = {
       {(dir_.Path() / "missing" / "line.log").string(), false,
        "cannot be opened (No such file or directory)"},
@@ -110,6 +118,9 @@ TEST_F(TranscriptFileTest, UnusableFileIsReportedOnceAndTheExchangesGoOn) {
       // Without its signal held back, the broken pipe would end this very test.
       {fifo.string(), true, "cannot be written (Broken pipe)"},
       {"/dev/full", false, "cannot be written (No space left on device)"},
+      {second_name.string(), false, "cannot be opened (a file with more than one name)"},
+      // A link that leads back to itself ends the walk along the path instead of holding it.
+      {loop.string(), false, "cannot be opened (Too many levels of symbolic links)"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.path);
@@ -125,6 +136,7 @@ TEST_F(TranscriptFileTest, UnusableFileIsReportedOnceAndTheExchangesGoOn) {
     EXPECT_EQ(warnings.str(),
               "test: transcript " + c.path + ' ' + c.warning + "; going on without it\n");
   }
+  EXPECT_EQ(Contents(notes), "our notes\n");
 }
 
 // Runs `script` with /bin/sh as the user nobody, its arguments as $1, $2, ...; false when it
@@ -143,29 +155,40 @@ bool AsNobody(const std::string& script, const std::vector<std::string>& args) {
 }
 
 // What another user put in a folder that all may write (as /tmp) before the program ran:
-// whatever the system's protected_symlinks and protected_regular say, none of it is followed,
-// created or written.
+// whatever the system's protected_symlinks, protected_hardlinks and protected_regular say, none
+// of it is followed, created or written, wherever it stands on the path.
 TEST_F(TranscriptFileTest, WhatAnotherUserPlantedIsNeitherFollowedNorWritten) {
   if (::geteuid() != 0) GTEST_SKIP() << "planting another user's links and files needs root";
   ASSERT_EQ(::chmod(dir_.Path().c_str(), 01777), 0);
+  // Writable by all, so that the other user may give it a second name even where
+  // protected_hardlinks is on.
   const fs::path ours = dir_.Path() / "ours";
   std::ofstream(ours) << "our own lines\n";
-  const fs::path nowhere = dir_.Path() / "nowhere";
+  ASSERT_EQ(::chmod(ours.c_str(), 0666), 0);
   struct Case {
-    std::string name;
-    std::string plant;  // run by nobody with the path as $1
+    std::string path;      // in the folder
+    std::string plant;     // run by nobody, with the folder as $1
+    std::string our_link;  // when not empty, the path is our own link to this
     std::string reason;
   };
+  const std::string another_users_link = "a symbolic link owned by another user";
   const Case cases[] = {
-      {"link.tsv", "ln -s " + ours.string() + " \"$1\"", "a symbolic link owned by another user"},
-      {"dangling.tsv", "ln -s " + nowhere.string() + " \"$1\"",
-       "a symbolic link owned by another user"},
-      {"open.tsv", "umask 0 && : > \"$1\"", "owned by another user"},
+      {"link.tsv", "ln -s \"$1/ours\" \"$1/link.tsv\"", "", another_users_link},
+      {"dangling.tsv", "ln -s \"$1/nowhere\" \"$1/dangling.tsv\"", "", another_users_link},
+      {"open.tsv", "umask 0 && : > \"$1/open.tsv\"", "", "owned by another user"},
+      {"hard.tsv", "ln \"$1/ours\" \"$1/hard.tsv\"", "", "a file with more than one name"},
+      // Our own link into the other user's folder, where that user's link leads on to our
+      // file.
+      {"chain.tsv", "mkdir \"$1/theirs\" && ln -s \"$1/ours\" \"$1/theirs/notes\"", "theirs/notes",
+       another_users_link},
+      // The other user's link to a folder, on the way to our file.
+      {"folder/ours", "ln -s \"$1\" \"$1/folder\"", "", another_users_link},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    const fs::path path = dir_.Path() / c.name;
-    ASSERT_TRUE(AsNobody(c.plant, {path.string()}));
+    SCOPED_TRACE(c.path);
+    const fs::path path = dir_.Path() / c.path;
+    ASSERT_TRUE(AsNobody(c.plant, {dir_.Path().string()}));
+    if (!c.our_link.empty()) fs::create_symlink(c.our_link, path);
     std::ostringstream warnings;
     Transcript transcript(path.string(), wall_clock_, "test", warnings);
     Observe(transcript);
@@ -174,27 +197,33 @@ TEST_F(TranscriptFileTest, WhatAnotherUserPlantedIsNeitherFollowedNorWritten) {
                                   c.reason + "); going on without it\n");
   }
   EXPECT_EQ(Contents(ours), "our own lines\n");
-  EXPECT_FALSE(fs::exists(nowhere));
+  EXPECT_FALSE(fs::exists(dir_.Path() / "nowhere"));
   EXPECT_EQ(Contents(dir_.Path() / "open.tsv"), "");
 }
 
-// Our own links and root's are followed: the shell's >(...) gives /dev/fd/N, a link of root's
-// to /proc/self/fd, whose N is a link of ours to the pipe.
+// Our own links and root's are followed, wherever they stand on the path, their texts
+// absolute or relative: the shell's >(...) gives /dev/fd/N, a link of root's to /proc/self/fd,
+// whose N is a link of ours to the pipe.
 TEST_F(TranscriptFileTest, LinksOfOurOwnAndOfRootAreFollowed) {
   const fs::path file = dir_.Path() / "line.log";
   const fs::path link = dir_.Path() / "link.log";
   std::ofstream(file) << "";
   fs::create_symlink(file, link);
+  fs::create_directory(dir_.Path() / "sub");
+  fs::create_directory_symlink("..", dir_.Path() / "sub" / "up");
+  fs::create_symlink("sub/up/link.log", dir_.Path() / "chain.log");
   int ends[2];
   ASSERT_EQ(::pipe2(ends, O_CLOEXEC | O_NONBLOCK), 0);
   const UniqueFd reader(ends[0]);
   const UniqueFd writer(ends[1]);
-  for (const std::string& path : {link.string(), "/dev/fd/" + std::to_string(writer.Get())}) {
+  for (const std::string& path : {link.string(), (dir_.Path() / "chain.log").string(),
+                                  (dir_.Path() / "sub" / "up" / "sub" / "up" / "line.log").string(),
+                                  "/dev/fd/" + std::to_string(writer.Get())}) {
     Transcript transcript(path, wall_clock_, "test", warnings_);
     Observe(transcript);
     link_.exchange.SendCommand("vv");
   }
-  EXPECT_EQ(Contents(file), kVvLine);
+  EXPECT_EQ(Contents(file), std::string(kVvLine) + kVvLine + kVvLine);
   char piped[256] = {};
   EXPECT_EQ(::read(reader.Get(), piped, sizeof piped), static_cast<ssize_t>(sizeof kVvLine - 1));
   EXPECT_EQ(std::string(piped), kVvLine);

@@ -204,6 +204,33 @@ TEST_F(CtlTranscriptTest, EachAttemptIsAppendedAsALine) {
   }
 }
 
+// A shell hands the program its own open files by name: /dev/stderr, and the /dev/fd/N of a
+// process substitution. Each is a link of root's leading to a link of ours under /proc that
+// names an open file, a pipe as often as not, rather than a path.
+TEST_F(CtlTranscriptTest, TheShellsOpenFilesAreWrittenThrough) {
+  UnitSim sim({});
+  ASSERT_FALSE(sim.Path().empty()) << "orvane-unitsim did not start";
+  const std::filesystem::path path = dir_.Path() / "line.log";
+  // Run by bash with orvane-ctl as $0, the port as $1 and the file as $2. bash waits for a
+  // substitution's process when asked for its $!.
+  const char* const scripts[] = {
+      R"("$0" --transcript /dev/stderr --port "$1" send vv 2>"$2")",
+      R"("$0" --transcript /dev/stderr --port "$1" send vv 2> >(cat >"$2"); wait $!)",
+      R"("$0" --transcript >(cat >"$2") --port "$1" send vv; wait $!)",
+  };
+  for (const char* script : scripts) {
+    SCOPED_TRACE(script);
+    std::filesystem::remove(path);
+    const ChildProcess::Outcome outcome =
+        ChildProcess({"/bin/bash", "-c", script, ORVANE_CTL_PATH, sim.Path(), path}).Finish();
+    EXPECT_EQ(outcome.exit_code, 0) << outcome.err;
+    EXPECT_EQ(outcome.out, "vv DATA 23\n");
+    EXPECT_EQ(LinesAfterTheTime(path),
+              std::vector<std::string>{
+                  "client=operator\tattempt=1\tcommand=vv\tresult=DATA\treceived=23\\r"});
+  }
+}
+
 TEST_F(CtlTranscriptTest, FileThatCannotBeWrittenIsReportedOnceAndTheCommandsGoOn) {
   UnitSim sim({});
   ASSERT_FALSE(sim.Path().empty()) << "orvane-unitsim did not start";

@@ -57,6 +57,27 @@ check "a port that does not exist: exit 2" ran 2 $'COM9'
 ctl send --port=COM7 vv
 check "a port joined by an equals sign" ran 0 $'^vv DATA 23$'
 
+# The transcript where Wine can show its rules on the file system: a new file is made; a file
+# of another Unix user's is another owner's to Windows (Wine names it ANONYMOUS LOGON), and is
+# not written.
+new_transcript=$work/transcript-new.tsv
+rm -f "$new_transcript"
+ctl --transcript "$(winepath -w "$new_transcript")" --port COM7 send vv
+check "a new transcript file gets the line" logged "$new_transcript" \
+  $'\tclient=operator\tattempt=1\tcommand=vv\tresult=DATA\treceived=23\\\\r\r?$'
+if [ "$(id -u)" -eq 0 ]; then
+  theirs=$work/transcript-theirs.tsv
+  rm -f "$theirs"
+  : >"$theirs"
+  chown nobody "$theirs"
+  ctl --transcript "$(winepath -w "$theirs")" --port COM7 send vv
+  check "another user's transcript file is refused" ran 0 \
+    $'^orvane-ctl: transcript [^\n]* cannot be opened \\(owned by another user\\); going on without it\nvv DATA 23$'
+  check "another user's transcript file stays empty" test ! -s "$theirs"
+else
+  echo "SKIP another user's transcript file: making one needs root"
+fi
+
 ctl --port
 check "a wrong command line: exit 64" ran 64 \
   $'^orvane-ctl: --port: 1 required DEVICE missing\nTry \'orvane-ctl --help\'.$'
