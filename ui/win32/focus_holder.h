@@ -5,13 +5,14 @@ struct HWND__;
 namespace orvane {
 
 // Keeps the keyboard focus of a control that the panel disables. The system leaves the focus
-// with no window at all when the control that has it is disabled, and Tab, Space and Enter
-// then do nothing until the operator clicks; moving the focus on to the next control instead
-// would hand it a key meant for the disabled one (a Space would press the next button). The
-// holder is a child window of no size outside the tab order, put in the disabled control's
-// place in that order: it swallows every key but Tab and Shift+Tab, which the dialog manager
-// takes on from there to the control after or before the disabled one. The control has the
-// focus back when it is enabled again, unless the operator has moved it meanwhile.
+// where no key reaches anything when the control that has it is disabled (Wine with no window
+// at all): Tab, Space and Enter do nothing until the operator clicks. Moving the focus on to
+// the next control instead would hand it a key meant for the disabled one (a Space would press
+// the next button). The holder is a child window of no size outside the tab order, put in the
+// disabled control's place in that order: it swallows every key but Tab and Shift+Tab, which
+// the dialog manager takes on from there to the control after or before the disabled one. The
+// control has the focus back when it is enabled again, unless the operator has moved it
+// meanwhile.
 class FocusHolder {
  public:
   FocusHolder() = default;
