@@ -46,10 +46,12 @@ trap finish EXIT
 trap 'exit 1' TERM INT
 
 source "$(dirname "$0")/checks.sh"
+# The log of the unit the step at hand talks to.
+step_log=$unit_log
 # What the panel last showed, and what the unit last heard.
 explain_failure() {
   [ -s "$work/probe.out" ] && tr -d '\r' <"$work/probe.out" | sed 's/^/    probe: /'
-  [ -s "$unit_log" ] && tail -n 12 "$unit_log" | sed 's/^/    unit: /'
+  [ -s "$step_log" ] && tail -n 12 "$step_log" | sed 's/^/    unit: /'
   return 0
 }
 
@@ -64,12 +66,15 @@ require() {
 
 declare -A enabled visible checked selection rect placed text
 boxes=()
+# The class of the window that has the panel's keyboard focus, and the control it belongs to.
+focus_class="" focus_id=""
 
 # probe: reads the panel's window once into the tables above; fails when there is no window or
 # its thread did not answer (an exchange holds it), so that a poll asks again.
 probe() {
   timeout 30 "$wine" "$probe_exe" >"$work/probe.out" 2>/dev/null || return 1
   enabled=() visible=() checked=() selection=() rect=() placed=() text=() boxes=()
+  focus_class="" focus_id=""
   local kind id on showing check sel x y w h at caption
   while IFS=$'\t' read -r kind id on showing check sel x y w h at caption; do
     case $kind in
@@ -77,7 +82,8 @@ probe() {
         enabled[$id]=$on visible[$id]=$showing checked[$id]=$check selection[$id]=$sel
         rect[$id]="$x $y $w $h" placed[$id]=$at text[$id]=${caption%$'\r'}
         ;;
-      menubar) rect[menubar]="$id $on $showing $check" ;;
+      menubar | frame | workarea) rect[$kind]="$id $on $showing $check" ;;
+      focus) focus_class=$id focus_id=$on ;;
       box) boxes+=("$id: ${on%$'\r'}") ;;
     esac
   done < <(tr -d '\r' <"$work/probe.out")
@@ -101,9 +107,13 @@ box_is() { [ ${#boxes[@]} -eq 1 ] && [ "${boxes[0]}" = "$1" ]; }
 # --- what the unit heard ---
 
 # heard CMD...: the unit heard these commands in this order, others maybe between them.
-heard() {
+heard() { heard_in "$unit_log" "$@"; }
+# heard_in LOG CMD...: the same, for the unit that logs to LOG.
+heard_in() {
+  local log=$1
+  shift
   local commands pattern=" $1 "
-  commands=" $(sed -n 's/^> //p' "$unit_log" | tr '\n' ' ')"
+  commands=" $(sed -n 's/^> //p' "$log" | tr '\n' ' ')"
   shift
   local command
   for command in "$@"; do pattern+="(.* )?$command "; done
@@ -406,6 +416,166 @@ check "Exit: the panel ends with status 0 and its window is gone" \
   eval '[ "$panel_status" = 0 ] && [ -z "$(panel_window)" ]'
 check "the transcript has each command the unit heard" transcribed tt ll bb c0060 oo i4 nn
 stop_units
+
+# --- the keyboard alone ---
+#
+# A whole session without the mouse, on a unit of its own on COM4: the port typed into the
+# port list, Connect, Turn Lamp ON, an intensity and its Set, an exposure time and its Set,
+# Exposure Timer cleared, Open and Close, Disconnect, and Exit from the menu bar, each key
+# going to whichever control has the focus. A button that its procedure disables keeps the
+# focus (a holder has it for the disabled control): a key pressed meanwhile reaches nothing,
+# and Tab and Shift+Tab go on from the button's place; so does one that a script's command
+# disables while another program's window has the keyboard.
+
+# focus_on ID: control ID has the keyboard focus itself. focus_held: the holder has it for a
+# disabled control.
+focus_on() { [ "$focus_id" = "$1" ] && [ "$focus_class" != OrvaneFocusHolder ]; }
+focus_held() { [ "$focus_class" = OrvaneFocusHolder ]; }
+
+# key_to ID KEY...: the keys take the focus to control ID.
+key_to() {
+  local id=$1
+  shift
+  keys "$@" && shown 10 "focus_on $id"
+}
+
+# key_press ID SECONDS CONDITION...: Space on button ID, which has the focus, until the window
+# shows what CONDITION says; given again, as press gives a click again, while the button still
+# has the focus and is enabled.
+key_press() {
+  local id=$1 end=$((SECONDS + $2)) again=0
+  shift 2
+  while [ "$SECONDS" -lt "$end" ]; do
+    if probe; then
+      eval "$*" && return 0
+      if [ "$SECONDS" -ge "$again" ] && focus_on "$id" && is_enabled "$id"; then
+        keys space
+        again=$((SECONDS + 5))
+      fi
+    fi
+    sleep 0.1
+  done
+  return 1
+}
+
+# centred: the window's frame lies in the middle of the screen's work area, to a pixel or two.
+centred() {
+  local fx fy fw fh ax ay aw ah
+  read -r fx fy fw fh <<<"${rect[frame]:-}"
+  read -r ax ay aw ah <<<"${rect[workarea]:-}"
+  [ -n "$fh" ] && [ -n "$ah" ] || return 1
+  local dx=$((2 * fx + fw - 2 * ax - aw)) dy=$((2 * fy + fh - 2 * ay - ah))
+  [ "${dx#-}" -le 2 ] && [ "${dy#-}" -le 2 ]
+}
+
+# F10 takes the keyboard to the menu bar, Enter runs Exit; again should the panel still run a
+# while after (a command that found a poll queued).
+exit_by_keys() {
+  panel_ended && return 0
+  keys F10 Return
+  wait_for 10 panel_ended
+}
+
+keyboard_session() {
+  local log=$work/unit-com4.log
+  step_log=$log
+  require "a simulated unit on COM4" start_unit 4 "$log" --warmup 1000
+  "$wine" "$product_dir/OrvaneGUIV2.exe" >"$work/panel-keyboard.out" 2>&1 &
+  panel_pid=$!
+  require "the panel's window is mapped" wait_for "$deadline_s" eval '[ -n "$(panel_window)" ]'
+  require "the focus starts in the port list, Connect enabled" \
+    shown "$deadline_s" 'focus_on 1002 && is_enabled 1003 && no_box'
+  check "the panel opens in the middle of the screen's work area" centred
+  keys End shift+Home && typed COM4
+  check "the port typed into the port list" shown 10 'text_is 1002 COM4'
+  require "Tab: Connect" key_to 1003 Tab
+  # The second Space comes while Connect's exchanges hold the panel: it must reach nothing.
+  keys space space
+  require "Space on Connect: connected, the focus kept for the disabled Connect" \
+    shown "$deadline_s" 'is_enabled 1004 && is_disabled 1003 && text_is 1024 2.3 && focus_held &&
+      no_box'
+  check "Connect: the unit heard tt, then ll; the Space typed meanwhile reached nothing" \
+    eval 'heard_in "$log" tt ll && ! heard_in "$log" nn'
+  require "Tab goes on from Connect's place to Disconnect" key_to 1004 Tab
+  require "Tab: Turn Lamp ON" key_to 1005 Tab
+  require "Space on Turn Lamp ON: after the warm-up, Turn Lamp OFF and Open enabled" \
+    key_press 1005 "$deadline_s" 'is_enabled 1006 && is_enabled 1007 && is_disabled 1005 &&
+      focus_held && no_box'
+  check "Turn Lamp ON: the unit heard bb" heard_in "$log" ll bb
+  require "Tab from Turn Lamp ON's place: Turn Lamp OFF" key_to 1006 Tab
+  require "Tab: Open" key_to 1007 Tab
+  require "Tab: past the disabled Close to the intensity list" key_to 1009 Tab
+  keys Down
+  require "Down picks the next intensity level and enables its Set" \
+    shown 10 'is_enabled 1015 && [ "${selection[1009]}" = 4 ]'
+  require "Tab to the intensity's Set, past Up and Down" key_to 1015 Tab Tab Tab
+  require "Space on the intensity's Set: sent, Set disabled" \
+    key_press 1015 "$deadline_s" 'is_disabled 1015 && [ "${selection[1009]}" = 4 ] && focus_held'
+  check "the intensity's Set: the unit heard i4" heard_in "$log" bb i4
+  require "Tab from Set's place: Exposure Timer" key_to 1017 Tab
+  require "Tab: the exposure time" key_to 1018 Tab
+  typed 6.0 && keys Return
+  require "a time typed over the exposure time, confirmed with Enter: its Set enabled" \
+    shown 10 'is_enabled 1022 && text_is 1018 6.0'
+  require "Tab to the exposure's Set, past Up and Down" key_to 1022 Tab Tab Tab
+  require "Space on the exposure's Set: sent, Set disabled" \
+    key_press 1022 "$deadline_s" 'is_disabled 1022 && text_is 1018 6.0 && focus_held'
+  check "the exposure's Set: the unit heard c0060, then cc" heard_in "$log" i4 c0060 cc
+  require "Shift+Tab back from Set's place to Exposure Timer" \
+    key_to 1017 shift+Tab shift+Tab shift+Tab shift+Tab
+  # Untimed, the shutter stays open until Close: no countdown races the keys below.
+  keys space
+  require "Space clears Exposure Timer" shown 10 '[ "${checked[1017]}" = 0 ] && focus_on 1017'
+  require "Shift+Tab back past the intensity's controls to Open" \
+    key_to 1007 shift+Tab shift+Tab shift+Tab shift+Tab
+  require "Space on Open, untimed: the shutter opens, Close enabled" \
+    key_press 1007 "$deadline_s" 'is_enabled 1008 && is_disabled 1007 && focus_held'
+  require "Tab from Open's place: Close" key_to 1008 Tab
+  # A script's zz while another program's window has the keyboard: Close is disabled while the
+  # panel is inactive, and the holder has the focus for it when the panel is active again.
+  xmessage -geometry +0+0 "another program" &
+  local other_pid=$!
+  require "another program's window takes the keyboard" wait_for 20 eval \
+    'other=$(xdotool search --onlyvisible --name "^xmessage$" | head -n 1) && [ -n "$other" ] &&
+      timeout 10 xdotool windowactivate --sync "$other" >/dev/null 2>&1'
+  ctl --port COM4 send zz
+  check "a script's zz meanwhile, through the panel" \
+    eval '[ "$ctl_status" = 0 ] && [ "$ctl_out" = "zz ACK" ]'
+  require "the panel active again: the focus kept for the disabled Close" \
+    eval 'activate && shown 10 "is_disabled 1008 && is_enabled 1007 && focus_held"'
+  kill "$other_pid" 2>/dev/null
+  wait "$other_pid" 2>/dev/null
+  require "Shift+Tab goes back from Close's place to Open" key_to 1007 shift+Tab
+  require "Space on Open again" \
+    key_press 1007 "$deadline_s" 'is_enabled 1008 && is_disabled 1007 && focus_held'
+  require "Tab from Open's place: Close" key_to 1008 Tab
+  require "Space on Close: the shutter closes, Open enabled" \
+    key_press 1008 "$deadline_s" 'is_disabled 1008 && is_enabled 1007 && focus_held'
+  check "Open, the script's zz, Open, Close: the unit heard mm, zz, mm, zz" \
+    heard_in "$log" c0060 mm zz mm zz
+  require "Shift+Tab back from Close's place to Disconnect" \
+    key_to 1004 shift+Tab shift+Tab shift+Tab
+  require "Space on Disconnect: back to the disconnected panel" \
+    key_press 1004 "$deadline_s" 'is_enabled 1003 && is_disabled 1004 && is_disabled 1005 &&
+      focus_held'
+  check "Disconnect: the unit heard nn" heard_in "$log" mm zz nn
+  require "Tab from Disconnect's place: round to the port list" key_to 1002 Tab
+  panel_status=""
+  if wait_for "$deadline_s" exit_by_keys; then
+    wait "$panel_pid"
+    panel_status=$?
+  fi
+  panel_pid=""
+  check "F10 and Enter: Exit ends the panel with status 0" \
+    eval '[ "$panel_status" = 0 ] && [ -z "$(panel_window)" ]'
+  stop_units
+  step_log=$unit_log
+}
+
+echo "-- the keyboard alone, against a unit on COM4 --"
+keyboard_started=$SECONDS
+keyboard_session
+echo "    the keyboard session took $((SECONDS - keyboard_started)) s"
 
 echo "-- uninstall --"
 timeout 120 "$wine" "$product_dir/uninstall.exe" /S >"$work/uninstall.log" 2>&1

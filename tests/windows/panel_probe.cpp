@@ -5,6 +5,11 @@
 //
 // finds the window with the panel's title and prints, tab-separated, one line each:
 //   dialog  X Y W H                      the client area, in screen coordinates
+//   frame   X Y W H                      the whole window, frame and caption included
+//   workarea X Y W H                     the work area of the screen the window is on
+//   focus   CLASS ID                     the window that has the panel's keyboard focus, by
+//                                        its class, and the numbered control it is part of
+//                                        (0 for none of them); "-" and 0 when no window has it
 //   units   BX BY                        the dialog base units its client size gives
 //   menubar X Y W H                      the band of the menu bar above the client area
 //   control ID ENABLED VISIBLE CHECK SEL X Y W H PLACED TEXT
@@ -141,6 +146,24 @@ bool PrintControl(HWND dialog, const ControlTemplate& control, DialogBaseUnits u
   return true;
 }
 
+void PrintFocus(HWND dialog) {
+  GUITHREADINFO thread{};
+  thread.cbSize = sizeof thread;
+  HWND focus = GetGUIThreadInfo(GetWindowThreadProcessId(dialog, nullptr), &thread)
+                   ? thread.hwndFocus
+                   : nullptr;
+  if (focus == nullptr) {
+    std::printf("focus\t-\t0\n");
+    return;
+  }
+  wchar_t name[64] = {};
+  GetClassNameW(focus, name, 64);
+  HWND control = focus;
+  while (control != nullptr && GetParent(control) != dialog) control = GetParent(control);
+  std::printf("focus\t%s\t%d\n", Narrow(name).c_str(),
+              control == nullptr ? 0 : GetDlgCtrlID(control));
+}
+
 struct OwnedBoxes {
   HWND owner;
   bool answered = true;
@@ -178,7 +201,15 @@ int Probe() {
   const DialogBaseUnits units = UnitsOfClient(dialog, client);
   std::printf("dialog");
   PrintRect(client);
+  std::printf("\nframe");
+  PrintRect(ScreenRect(panel));
+  MONITORINFO monitor{};
+  monitor.cbSize = sizeof monitor;
+  GetMonitorInfoW(MonitorFromWindow(panel, MONITOR_DEFAULTTONEAREST), &monitor);
+  std::printf("\nworkarea");
+  PrintRect(monitor.rcWork);
   std::printf("\nunits\t%d\t%d\n", units.x, units.y);
+  PrintFocus(panel);
   RECT menubar = client;
   menubar.bottom = client.top;
   menubar.top = client.top - GetSystemMetrics(SM_CYMENU);

@@ -128,7 +128,8 @@ void Item(Writer& out, ItemStyle item, DWORD style, int id, int x, int y, int wi
 DialogBytes MainDialogBytes(const DialogTemplate& dialog, int menu) {
   DialogBytes bytes;
   Writer out(bytes);
-  Header(out, WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_THICKFRAME, WS_EX_APPWINDOW,
+  // In the middle of the screen's work area, where a program's main dialog opens.
+  Header(out, WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_THICKFRAME | DS_CENTER, WS_EX_APPWINDOW,
          dialog.controls.size(), dialog.width, dialog.height, menu, dialog.caption);
   for (const ControlTemplate& control : dialog.controls) {
     DWORD style = 0;
@@ -146,8 +147,9 @@ DialogBytes BoxDialogBytes(std::string_view caption, int width, int height,
                            const std::vector<BoxItem>& items) {
   DialogBytes bytes;
   Writer out(bytes);
-  Header(out, WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME, 0, items.size(), width, height, 0,
-         caption);
+  // In the middle of the screen, as the panel's message boxes open.
+  Header(out, WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME | DS_CENTER, 0, items.size(),
+         width, height, 0, caption);
   for (const BoxItem& item : items) {
     ItemStyle style = StyleOf(item.kind, kStyleNone);
     DWORD extra = WS_VISIBLE;

@@ -18,7 +18,8 @@ enum class DialogFrame { kMain, kBox };
 
 // The panel's dialog: every control of `dialog` in its order, in the shell font ("MS Shell
 // Dlg" 8 point), which the system scales to the display's DPI. `menu` names the menu resource,
-// 0 for none. Controls start hidden or shown as the table says; the dialog starts hidden.
+// 0 for none. Controls start hidden or shown as the table says; the dialog starts hidden,
+// and opens in the middle of the screen's work area.
 DialogBytes MainDialogBytes(const DialogTemplate& dialog, int menu);
 
 // One control of a box that the shell lays out itself, such as the About box.

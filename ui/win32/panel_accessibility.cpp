@@ -85,6 +85,17 @@ void PanelWindow::NameControls() {
   for (const LedSlot& slot : kLedSlots) service.Name(Item(slot.control), LedName(slot));
 }
 
+// A screen reader names the control that keeps the focus, as on Linux.
+void PanelWindow::NameFocusHolder(int id) {
+  if (!properties_) return;
+  for (const ControlTemplate& control : MainDialogTemplate().controls) {
+    if (control.id == id) {
+      properties_->Name(focus_holder_.Window(), std::string(AccessibleName(control)));
+      return;
+    }
+  }
+}
+
 void PanelWindow::AnnounceBusy(bool busy) {
   if (properties_) properties_->SetBusy(dialog_, busy);
 }

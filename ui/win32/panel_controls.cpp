@@ -26,8 +26,17 @@ bool IsClass(HWND control, const wchar_t* name) {
 
 }  // namespace
 
+// A control disabled while it has the focus leaves it with the focus holder until it is
+// enabled again.
 void PanelWindow::EnableControl(int id, bool enable) {
-  if (HWND control = Item(id)) EnableWindow(control, enable ? TRUE : FALSE);
+  HWND control = Item(id);
+  if (control == nullptr) return;
+  if (!enable && focus_holder_.HasFocusIn(control)) {
+    NameFocusHolder(id);
+    focus_holder_.Take(id, control);
+  }
+  EnableWindow(control, enable ? TRUE : FALSE);
+  if (enable) focus_holder_.GiveBack(id);
 }
 
 bool PanelWindow::IsDisabled(int id) {

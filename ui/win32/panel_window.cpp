@@ -107,6 +107,7 @@ bool PanelWindow::Create(WindowEvents& events) {
   if (dialog_ == nullptr) return false;
   SetUpFrame();
   SetUpControls();
+  focus_holder_.Create(dialog_);
   events_ = &events;
   Run(Origin::kNested, [&events] { events.OnInitDialog(); });
   return true;
@@ -152,12 +153,14 @@ void PanelWindow::PumpMessage() {
   if (GetMessageW(&message, nullptr, 0, 0) > 0) Dispatch(message);
 }
 
-// Keys are seen before the dialog manager sees them: Enter goes to the controller first, and
-// only an Escape that the panel itself is given counts for EscapePressed.
+// Keys are seen before the dialog manager sees them: Enter goes to the controller first, unless
+// the focus holder has it for a disabled control, and only an Escape that the panel itself is
+// given counts for EscapePressed.
 void PanelWindow::Dispatch(MSG& message) {
   const bool ours =
       dialog_ != nullptr && (message.hwnd == dialog_ || IsChild(dialog_, message.hwnd));
-  if (ours && message.message == WM_KEYDOWN && message.wParam == VK_RETURN) {
+  if (ours && message.message == WM_KEYDOWN && message.wParam == VK_RETURN &&
+      !focus_holder_.Is(message.hwnd)) {
     bool handled = false;
     Deliver([this, &handled] { handled = events_->PreTranslateKeyDown(kKeyReturn); });
     if (handled) return;
@@ -204,9 +207,13 @@ bool PanelWindow::OnMessage(unsigned message, std::uintptr_t wparam, std::intptr
       return true;
     }
     case WM_ACTIVATE:
-      // A key released while another window has the focus never comes back to us.
-      if (LOWORD(wparam) == WA_INACTIVE) escape_down_ = escape_pressed_ = false;
-      return false;
+      if (LOWORD(wparam) == WA_INACTIVE) {
+        // A key released while another window has the focus never comes back to us.
+        escape_down_ = escape_pressed_ = false;
+        focus_holder_.Deactivated();
+        return false;
+      }
+      return focus_holder_.Activated();
     case WM_SETCURSOR:
       if (!waiting_on_unit_ || turns_.InOperatorLoop()) return false;
       SetCursor(SystemCursor(IDC_WAIT));
@@ -306,6 +313,8 @@ void PanelWindow::WatchDescriptor(WatchedHandle handle, DescriptorInterest inter
 
 int PanelWindow::FocusedControl() {
   HWND focused = GetFocus();
+  // A control that the panel disabled keeps the focus, as far as the controller can tell.
+  if (focus_holder_.Is(focused)) return focus_holder_.HeldControl();
   while (focused != nullptr && GetParent(focused) != dialog_) focused = GetParent(focused);
   return focused == nullptr ? 0 : GetDlgCtrlID(focused);
 }

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "ui/led.h"
+#include "ui/win32/focus_holder.h"
 #include "ui/win32/handle_watch.h"
 #include "ui/win32/loop_turns.h"
 #include "ui/window.h"
@@ -124,6 +125,8 @@ class PanelWindow final : public Window {
   void NameControls();
   // Tells assistive technology whether the dialog is busy.
   void AnnounceBusy(bool busy);
+  // Gives the focus holder the name of the control it keeps the focus for.
+  void NameFocusHolder(int id);
   void FitDropDown(int id);
   HBRUSH__* BrushOf(Rgb colour);
   HWND__* Item(int id) const;
@@ -142,6 +145,7 @@ class PanelWindow final : public Window {
   HICON__* big_icon_ = nullptr;
   HICON__* small_icon_ = nullptr;
   HandleWatch handles_;
+  FocusHolder focus_holder_;
   std::map<Rgb, HBRUSH__*> brushes_;
   std::map<int, LedAppearance> leds_;
   std::set<int> timers_;
