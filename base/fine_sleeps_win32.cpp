@@ -1,6 +1,6 @@
-#include "base/fine_sleeps.h"
-
 #include <windows.h>
+
+#include "base/fine_sleeps.h"
 // After <windows.h>, whose types it uses.
 #include <mmsystem.h>
 

@@ -105,7 +105,8 @@ INSTANTIATE_TEST_SUITE_P(
         PaceCase{"Delayed",
                  [](LineFaults& f) { f.delay_ms = 120; },
                  {{121, '2'}, {122, '3'}, {123, '\r'}}},
-        PaceCase{"Split", [](LineFaults& f) { f.split_ms = 300; }, {{1, '2'}, {302, '3'}, {303, '\r'}}},
+        PaceCase{
+            "Split", [](LineFaults& f) { f.split_ms = 300; }, {{1, '2'}, {302, '3'}, {303, '\r'}}},
         // Later than the window: the reply is the next wait's, as on a real line.
         PaceCase{"LaterThanTheWindow", [](LineFaults& f) { f.delay_ms = 700; }, {}},
         PaceCase{"Silent", [](LineFaults& f) { f.silent = true; }, {}}),
@@ -181,10 +182,10 @@ TEST_P(SimulatedPortRouterTest, TheUnitsNameReachesTheUnitAndEveryOtherTheSystem
   router_->WaitForInput(500);
   std::uint8_t byte = 0;
   EXPECT_EQ(router_->ReadByte(byte), ReadResult::kByte);
-  EXPECT_EQ(unit_line_.Commands(), GetParam().to_unit ? std::vector<std::string>{"vv"}
-                                                      : std::vector<std::string>{});
-  EXPECT_EQ(system_line_.Commands(), GetParam().to_unit ? std::vector<std::string>{}
-                                                        : std::vector<std::string>{"vv"});
+  EXPECT_EQ(unit_line_.Commands(),
+            GetParam().to_unit ? std::vector<std::string>{"vv"} : std::vector<std::string>{});
+  EXPECT_EQ(system_line_.Commands(),
+            GetParam().to_unit ? std::vector<std::string>{} : std::vector<std::string>{"vv"});
   EXPECT_EQ(system_->IsOpen(), !GetParam().to_unit);
   router_->Close();
   EXPECT_FALSE(system_->IsOpen());
@@ -192,8 +193,7 @@ TEST_P(SimulatedPortRouterTest, TheUnitsNameReachesTheUnitAndEveryOtherTheSystem
 
 INSTANTIATE_TEST_SUITE_P(Names, SimulatedPortRouterTest,
                          testing::Values(RouteCase{"SIM", true}, RouteCase{"sim", true},
-                                         RouteCase{"COM3", false},
-                                         RouteCase{R"(\\.\SIM)", false},
+                                         RouteCase{"COM3", false}, RouteCase{R"(\\.\SIM)", false},
                                          RouteCase{"LPT1", false}),
                          [](const testing::TestParamInfo<RouteCase>& info) {
                            std::string name;
