@@ -35,8 +35,8 @@ class SimulatedUnitWin32Test : public testing::Test {
     SteadyClock clock;
     CommandExchange exchange(serial, clock);
     const ReplyCode code = exchange.SendCommand(command);
-    std::string reply = code == RC_DATA     ? "DATA " + std::string(ReplyBytes(exchange))
-                        : code == RC_ACK    ? "ACK"
+    std::string reply = code == RC_DATA      ? "DATA " + std::string(ReplyBytes(exchange))
+                        : code == RC_ACK     ? "ACK"
                         : code == RC_REFUSED ? "REFUSED"
                                              : "NO_RESPONSE";
     serial.ClosePort();

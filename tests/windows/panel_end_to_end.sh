@@ -252,7 +252,8 @@ simulated_unit_entry() {
     press 1003 "$deadline_s" 'box_is "Error: Connot open selected COM, try again"'
   check "a name that is no port: the reason on standard error" \
     grep -qF "OrvaneGUIV2: 'LPT1' is not a port: a port is COM1 to COM255" "$work/panel-sim.out"
-  keys Return
+  # To the box, which has the keyboard (activating the panel would give it to the dialog).
+  xdotool key Return
   require "the box goes, nothing connected" shown "$deadline_s" 'no_box && is_enabled 1003'
 
   # The simulated unit by its name in lower case: the same unit, the same pipe.
@@ -267,9 +268,10 @@ simulated_unit_entry() {
     looks sim-lamp-on 'led_is 1033 sim-lamp-on green && led_is 1034 sim-lamp-on green &&
       led_is 1039 sim-lamp-on grey'
 
+  # The status: lamp on, lamp ready, and the front panel locked by the session (2 + 16 + 32).
   ctl --port SIM send vv uu
-  check "orvane-ctl --port SIM send vv: through the panel's pipe" \
-    through_panel 0 $'vv DATA 23\nuu DATA 18' SIM
+  check "orvane-ctl --port SIM send vv uu: through the panel's pipe" \
+    through_panel 0 $'vv DATA 23\nuu DATA 50' SIM
   ctl --port sim socket
   check "orvane-ctl socket names the simulated unit's pipe" \
     eval '[ "$ctl_status" = 0 ] && [ "$ctl_out" = "\\\\.\\pipe\\orvane-SIM" ]'

@@ -55,7 +55,8 @@ def read(data):
         text = data[offset + 2:offset + 2 + count * unit]
         offset += 2 + count * unit
         if flag == HAS_ARGUMENTS:
-            arguments = text.decode("utf-16-le" if unit == 2 else "latin-1")
+            # Wine's links count the terminating zero in; the format leaves it out.
+            arguments = text.decode("utf-16-le" if unit == 2 else "latin-1").rstrip("\0")
     return {"target": target, "arguments": arguments}
 
 
