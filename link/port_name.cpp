@@ -48,9 +48,13 @@ bool IsSimulatedPortName(std::string_view name) {
 }
 
 std::string NotAWindowsPortName(std::string_view name) {
-  return "'" + std::string(name) +
-         "' is not a port: a port is COM1 to COM255 (or \\\\.\\COMn), or SIM for the panel's "
-         "simulated unit";
+  // Appended, not added up: g++ 12 at -O3 warns of a string added to a literal (-Wrestrict).
+  std::string message = "'";
+  message.append(name);
+  message.append(
+      "' is not a port: a port is COM1 to COM255 (or \\\\.\\COMn), or SIM for the panel's "
+      "simulated unit");
+  return message;
 }
 
 }  // namespace orvane
