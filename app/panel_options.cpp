@@ -1,11 +1,31 @@
 #include "app/panel_options.h"
 
 #include <cstdio>
+#include <optional>
+#include <string>
 
 #include "base/command_line.h"
 #include "base/exit_code.h"
+#include "link/port_name.h"
 
 namespace orvane {
+
+namespace {
+
+// A port as this system names it (link/port_name.h): on Windows COM1 to COM255 or SIM, listed
+// in its canonical form ("com3" as COM3), and nothing else; elsewhere the device path as given.
+CLI::Validator SystemPortNameValue() {
+  return CLI::Validator(
+      [](std::string& value) {
+        std::string why;
+        const std::optional<std::string> port = SystemPortName(value, why);
+        if (port) value = *port;
+        return why;
+      },
+      "");  // no more words beside the option's name in messages
+}
+
+}  // namespace
 
 ParsedPanelArgs ParsePanelArgs(std::span<const std::string> args) {
   ParsedPanelArgs parsed;
@@ -18,6 +38,7 @@ ParsedPanelArgs ParsePanelArgs(std::span<const std::string> args) {
   app.add_option("--port", options.ports)
       ->type_name("DEVICE")
       ->check(PathValue("device"))
+      ->transform(SystemPortNameValue())
       ->allow_extra_args(false);  // one device each time
   app.add_option("--transcript", options.transcript)
       ->type_name("FILE")

@@ -28,7 +28,7 @@ PanelWiring::PanelWiring(const PanelOptions& options, Window& window,
                          std::unique_ptr<SimulatedUnit> simulated)
     : simulated_(std::move(simulated)),
       named_ports_(options.ports),
-      device_(MakeSystemSerialDevice()),
+      device_(simulated_ ? simulated_->MakeDevice() : MakeSystemSerialDevice()),
       transcript_(options.transcript.empty()
                       ? nullptr
                       : std::make_unique<Transcript>(options.transcript, wall_clock_, "OrvaneGUIV2",

@@ -17,6 +17,8 @@ class PtySimulatedUnit final : public SimulatedUnit {
   }
   const std::string& DevicePath() const override { return host_->DevicePath(); }
   void Control(const std::string& line) override { host_->Control(line); }
+  // The pseudo-terminal is a device of the system's, opened like any other port.
+  std::unique_ptr<SerialDevice> MakeDevice() override { return MakeSystemSerialDevice(); }
 
  private:
   UnitModel model_;

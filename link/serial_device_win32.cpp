@@ -1,11 +1,11 @@
 #include "link/serial_device_win32.h"
 
-#include <mmsystem.h>
-
 #include <algorithm>
 #include <chrono>
 
+#include "base/fine_sleeps.h"
 #include "base/win32_text.h"
+#include "link/port_name.h"
 #include "link/serial_device.h"
 
 namespace orvane {
@@ -13,6 +13,9 @@ namespace orvane {
 namespace {
 
 constexpr wchar_t kDevicePrefix[] = L"\\\\.\\";
+constexpr const char* kSimulatedUnitElsewhere =
+    "the simulated unit runs inside the panel (OrvaneGUIV2 --simulate) and is reached only "
+    "through it";
 
 struct OpenErrorCause {
   DWORD code;
@@ -33,21 +36,6 @@ OpenError OpenErrorFor(DWORD code) {
                                    [code](const OpenErrorCause& c) { return c.code == code; });
   return cause == std::end(kOpenErrorCauses) ? OpenError::kOther : cause->error;
 }
-
-// Sleep(1) lasts a whole scheduler tick, about 15.6 ms, unless the timer resolution is
-// raised; that would make every reply late by a tick. It is raised only while a wait runs.
-class FineSleeps {
- public:
-  FineSleeps() : raised_(timeBeginPeriod(1) == TIMERR_NOERROR) {}
-  FineSleeps(const FineSleeps&) = delete;
-  FineSleeps& operator=(const FineSleeps&) = delete;
-  ~FineSleeps() {
-    if (raised_) timeEndPeriod(1);
-  }
-
- private:
-  bool raised_;
-};
 
 }  // namespace
 
@@ -83,7 +71,14 @@ void SetUnitLineFormat(DCB& settings) {
 
 OpenError Win32SerialDevice::Open(const std::string& path) {
   Close();
-  m_hDevice = OpenComDevice(path);
+  // Only a COM port's name becomes a device path: any other text would reach whatever device
+  // or file of the system's goes by it.
+  const std::optional<std::string> port = CanonicalWindowsPortName(path);
+  if (!port || *port == kSimulatedPortName) {
+    last_open_detail_ = port ? path + ": " + kSimulatedUnitElsewhere : NotAWindowsPortName(path);
+    return OpenError::kNotFound;
+  }
+  m_hDevice = OpenComDevice(*port);
   if (m_hDevice.Valid()) {
     last_open_detail_.clear();
     return OpenError::kNone;

@@ -11,9 +11,9 @@
 
 namespace orvane {
 
-// Opens "\\.\" followed by the port's name ("COM3"), the path form that also reaches ports
-// numbered 10 and above: read and write, no sharing with any other handle, plain blocking
-// I/O. Invalid when the port cannot be opened; GetLastError tells why.
+// Opens "\\.\" followed by the port's canonical name ("COM3", link/port_name.h), the path form that
+// also reaches ports numbered 10 and above: read and write, no sharing with any other handle, plain
+// blocking I/O. Invalid when the port cannot be opened; GetLastError tells why.
 UniqueHandle OpenComDevice(const std::string& name);
 
 // Turns a device control block read from the port into the unit's line format: 9600 8N1,
@@ -22,8 +22,9 @@ UniqueHandle OpenComDevice(const std::string& name);
 // reserved bits keep what the driver reported.
 void SetUnitLineFormat(DCB& settings);
 
-// A COM port of Windows, named "COMn". Reads never wait in the driver; WaitForInput waits in
-// short sleeps on a deadline.
+// A COM port of Windows, named "COMn" (any name of it that link/port_name.h takes; any other
+// is refused before it becomes a device path). Reads never wait in the driver; WaitForInput
+// waits in short sleeps on a deadline.
 class Win32SerialDevice final : public SerialDevice {
  public:
   Win32SerialDevice() = default;

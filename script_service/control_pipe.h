@@ -9,10 +9,12 @@
 namespace orvane {
 
 // Where the panel serves a port to the user's own scripts on Windows: a named pipe named by
-// the port, \\.\pipe\orvane-COM3, whichever of its names (com3, \\.\COM3) the panel or
-// orvane-ctl was given. Pipe names are machine-wide; a COM port has one holder on the whole
-// machine, and the pipe's security keeps every other user out.
-std::wstring ControlPipeName(const std::string& device);
+// the port's canonical name, \\.\pipe\orvane-COM3 or \\.\pipe\orvane-SIM, whichever of its
+// names (com3, \\.\COM3, sim) the panel or orvane-ctl was given. Nothing for a name that is no
+// port (link/port_name.h): no other text becomes a pipe's name. Pipe names are machine-wide; a
+// COM port has one holder on the whole machine, and the pipe's security keeps every other user
+// out.
+std::optional<std::wstring> ControlPipeName(const std::string& device);
 
 // The running user's SID, from the process token.
 class OurUser {

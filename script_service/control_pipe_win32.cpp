@@ -1,7 +1,6 @@
-#include <cwctype>
-
 #include "base/unique_handle.h"
 #include "base/win32_text.h"
+#include "link/port_name.h"
 #include "script_service/control_pipe.h"
 #include "script_service/control_socket_path.h"
 
@@ -10,7 +9,6 @@ namespace orvane {
 namespace {
 
 constexpr wchar_t kPipePrefix[] = L"\\\\.\\pipe\\orvane-";
-constexpr wchar_t kDevicePrefix[] = L"\\\\.\\";
 
 // The user of a process's token as GetTokenInformation gives it; empty when it cannot be read.
 std::vector<BYTE> TokenUserOf(HANDLE process) {
@@ -37,16 +35,15 @@ std::optional<DWORD> IfOurs(const OurUser& user, BOOL known, ULONG pid) {
 
 }  // namespace
 
-std::wstring ControlPipeName(const std::string& device) {
-  std::wstring port = Widen(device);
-  if (port.starts_with(kDevicePrefix)) port.erase(0, std::wstring_view(kDevicePrefix).size());
-  // COM3 and com3 are the same port, and must find the same pipe.
-  for (wchar_t& c : port) c = static_cast<wchar_t>(std::towupper(c));
-  return kPipePrefix + port;
+std::optional<std::wstring> ControlPipeName(const std::string& device) {
+  // COM3, com3 and \\.\COM3 are the same port, and must find the same pipe.
+  const std::optional<std::string> port = CanonicalWindowsPortName(device);
+  if (!port) return std::nullopt;
+  return kPipePrefix + Widen(*port);
 }
 
 std::filesystem::path ControlSocketPathOfPort(const std::string& device) {
-  return ControlPipeName(device);
+  return ControlPipeName(device).value_or(std::wstring());
 }
 
 OurUser::OurUser() : token_user_(TokenUserOf(GetCurrentProcess())) {}

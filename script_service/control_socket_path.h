@@ -15,7 +15,8 @@ std::filesystem::path ControlSocketDir();
 std::filesystem::path ControlSocketPath(std::string_view canonical_device);
 // The socket of a port by any of its names: symbolic links are resolved first, as for the lock
 // file, so the panel and orvane-ctl find the same socket whichever name each was given. The one
-// function here that Windows has: there it names the port's pipe (script_service/control_pipe.h).
+// function here that Windows has: there it names the port's pipe (script_service/control_pipe.h),
+// and is empty for a name that is no port.
 std::filesystem::path ControlSocketPathOfPort(const std::string& device);
 
 // Whether the directory may hold our socket: not one that is missing, a symbolic link, not a

@@ -12,6 +12,7 @@
 
 #include "base/unique_handle.h"
 #include "base/win32_text.h"
+#include "link/port_name.h"
 #include "script_service/control_pipe.h"
 #include "script_service/control_socket_server.h"
 #include "script_service/script_connection.h"
@@ -138,7 +139,12 @@ struct ControlSocketServer::Impl {
 
 bool ControlSocketServer::Impl::Serve(const std::string& device, std::string& error) {
   Stop();
-  name = ControlPipeName(device);
+  const std::optional<std::wstring> pipe_name = ControlPipeName(device);
+  if (!pipe_name) {
+    error = NotAWindowsPortName(device);
+    return false;
+  }
+  name = *pipe_name;
   if (security.Attributes() == nullptr) {
     error = "cannot build the security of " + Narrow(name) + ": " + SystemMessage(GetLastError());
     return false;

@@ -1,6 +1,7 @@
 #include <windows.h>
 
 #include <chrono>
+#include <optional>
 #include <string>
 
 #include "base/unique_handle.h"
@@ -123,7 +124,10 @@ class PipePanelClient final : public PanelClient {
 }  // namespace
 
 std::unique_ptr<PanelClient> PanelClient::Connect(const std::string& device, std::string& failure) {
-  const std::wstring name = ControlPipeName(device);
+  const std::optional<std::wstring> pipe_name = ControlPipeName(device);
+  // A name that is no port has no pipe (orvane-ctl refuses it before it gets here).
+  if (!pipe_name) return nullptr;
+  const std::wstring& name = *pipe_name;
   // Identification only: a server that is not the panel learns who we are and cannot act as us.
   const auto open = [&name] {
     return UniqueHandle(CreateFileW(

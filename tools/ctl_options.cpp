@@ -41,7 +41,10 @@ session command, or one past its queue) is printed with ERROR and the panel's re
            serving: "OrvaneGUIV2: control socket: PATH".
 
 Options:
-  --port DEVICE, --port=DEVICE   the serial device, e.g. /dev/ttyUSB0 (COM3 on Windows)
+  --port DEVICE, --port=DEVICE   the serial device, e.g. /dev/ttyUSB0; on Windows COM1 to
+                                 COM255 (com3 and \\.\COM3 are COM3), or SIM for the
+                                 simulated unit of a panel started with --simulate; any
+                                 other name ends the run with status 2
   --direct                       open DEVICE here even when a panel holds it (it is
                                  then refused as held by the panel)
   --transcript FILE              append a line to FILE for each attempt of each command:

@@ -12,6 +12,7 @@
 #include "link/command_exchange.h"
 #include "link/command_set.h"
 #include "link/port_discovery.h"
+#include "link/port_name.h"
 #include "link/reply_bytes.h"
 #include "link/serial_device.h"
 #include "link/serial_port.h"
@@ -157,8 +158,18 @@ int RunDirect(const CtlOptions& options, std::ostream& out, std::ostream& err) {
 
 }  // namespace
 
-int RunCtl(const CtlOptions& options, std::ostream& out, std::ostream& err) {
-  if (options.action == CtlAction::kPorts) return ListPorts(out);
+int RunCtl(const CtlOptions& given, std::ostream& out, std::ostream& err) {
+  if (given.action == CtlAction::kPorts) return ListPorts(out);
+  // On Windows a name that is no port (COM1 to COM255, or SIM) names neither a pipe nor a
+  // device; the port goes on in its canonical form ("com3" as COM3).
+  std::string why;
+  const std::optional<std::string> port = SystemPortName(given.port, why);
+  if (!port) {
+    err << "orvane-ctl: " << why << '\n';
+    return kCtlPortFailed;
+  }
+  CtlOptions options = given;
+  options.port = *port;
   if (options.action == CtlAction::kSocket) return ShowSocket(options.port, out, err);
   if (!options.direct) {
     // The panel that holds the port shares it; without one, the port is opened here.

@@ -16,10 +16,16 @@ namespace orvane::test {
 // The panel on the headless window with scripts beside the operator: the socket (the pipe on
 // Windows) is where the panel serves the simulated unit's port.
 struct ScriptFixture {
-  ScopedRuntimeDir runtime;
-  PanelFixture panel;
+  // A port's name on Windows too, where only a port's name becomes a pipe's; no other test
+  // serves it there (pipe names are machine-wide).
+  static constexpr const char* kPort = "COM200";
 
-  static std::filesystem::path Socket() { return ControlSocketPathOfPort(PanelFixture::kPortPath); }
+  ScriptFixture() { panel.device.AddPort(kPort); }
+
+  ScopedRuntimeDir runtime;
+  PanelFixture panel{{{kPort, "simulated unit"}}};
+
+  static std::filesystem::path Socket() { return ControlSocketPathOfPort(kPort); }
   // A script connected and accepted by the panel.
   std::unique_ptr<ScriptClient> Script() {
     auto client = std::make_unique<ScriptClient>(Socket());

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -13,6 +14,7 @@
 
 // After the controller's headers, whose names (PC_NONE) <windows.h> would take for its macros.
 #include "base/unique_handle.h"
+#include "script_service/control_pipe.h"
 
 namespace orvane::test {
 namespace {
@@ -40,6 +42,14 @@ TEST(ControlPipeNameTest, IsThePortsWhicheverWayItIsWritten) {
   EXPECT_EQ(ControlSocketPathOfPort("COM3").string(), R"(\\.\pipe\orvane-COM3)");
   EXPECT_EQ(ControlSocketPathOfPort("com3"), ControlSocketPathOfPort("COM3"));
   EXPECT_EQ(ControlSocketPathOfPort(R"(\\.\COM12)").string(), R"(\\.\pipe\orvane-COM12)");
+  EXPECT_EQ(ControlSocketPathOfPort("sim").string(), R"(\\.\pipe\orvane-SIM)");
+}
+
+// What is no port never becomes a pipe's name, nor is served (link/port_name.h has the rule).
+TEST(ControlPipeNameTest, NoneForANameThatIsNoPort) {
+  for (const char* name : {"LPT1", "COM0", "COM256", R"(..\x)", R"(\\.\pipe\x)", "COM3 ", ""}) {
+    EXPECT_EQ(ControlPipeName(name), std::nullopt) << name;
+  }
 }
 
 TEST_F(ScriptPipeTest, APipeAnotherProgramMadeFirstIsNotJoined) {

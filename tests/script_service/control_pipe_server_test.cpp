@@ -101,8 +101,9 @@ class ControlPipeServerTest : public ::testing::Test {
     return false;
   }
 
-  // The port's name is the process's own, so that test programs run side by side.
-  const std::string port = "PIPETEST" + std::to_string(GetCurrentProcessId());
+  // Only a port's name becomes a pipe's, and pipe names are machine-wide: these tests hold
+  // the lock on the test pipes (tests/script_service/CMakeLists.txt) while they serve it.
+  const std::string port = "COM201";
   SignalledEvents events;
   ControlSocketServer server{events};
 };

@@ -61,10 +61,10 @@ class EchoPanel final : public DescriptorWatcher {
   std::jthread thread_;
 };
 
-// The port's name is the process's own, so that test programs run side by side.
-std::string Port(const char* which) {
-  return std::string("CLIENTTEST") + which + std::to_string(GetCurrentProcessId());
-}
+// A port of each test's own, "A" COM210, "B" COM211, ...: only a port's name becomes a pipe's,
+// and pipe names are machine-wide, so these tests hold the lock on the test pipes
+// (tests/script_service/CMakeLists.txt) while they serve them.
+std::string Port(const char* which) { return "COM" + std::to_string(210 + (which[0] - 'A')); }
 
 // An instance of a pipe made by the test, waiting for its client.
 UniqueHandle Instance(const std::string& port, DWORD max_instances) {

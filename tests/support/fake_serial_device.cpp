@@ -1,6 +1,7 @@
 #include "tests/support/fake_serial_device.h"
 
 #include <algorithm>
+#include <optional>
 
 namespace orvane::test {
 
@@ -22,8 +23,7 @@ OpenError FakeSerialDevice::Open(const std::string& path) {
     last_detail_ = path + ": held by another program";
     return OpenError::kBusy;
   }
-  // Whatever the unit sent while nobody had the port open is lost, as on a real line.
-  line_.TakeOutput(clock_.NowMs());
+  end_.Open(clock_.NowMs());
   open_ = true;
   open_name_ = path;
   ++open_count_;
@@ -34,20 +34,15 @@ void FakeSerialDevice::Close() {
   open_ = false;
   command_.clear();
   open_name_.clear();
-  received_.clear();
+  end_.Close();
 }
 
 void FakeSerialDevice::Purge() {
   ++purge_count_;
-  CollectDueOutput();
-  received_.clear();
+  end_.DiscardArrived(clock_.NowMs());
 }
 
-void FakeSerialDevice::DiscardInput() {
-  // Only what has arrived by now: bytes still on their way are read by whoever waits next.
-  CollectDueOutput();
-  received_.clear();
-}
+void FakeSerialDevice::DiscardInput() { end_.DiscardArrived(clock_.NowMs()); }
 
 bool FakeSerialDevice::WriteByte(std::uint8_t byte) {
   if (!open_) {
@@ -58,13 +53,13 @@ bool FakeSerialDevice::WriteByte(std::uint8_t byte) {
   clock_.Advance(kByteTimeMs);
   if (byte != '\r') {
     command_.push_back(static_cast<char>(byte));
-    line_.Receive(byte, clock_.NowMs());
+    end_.Write(byte, clock_.NowMs());
     return true;
   }
   // The line answers with the faults in force when the carriage return arrives.
   const bool was_silent = line_.Faults().silent;
   if (unanswered.contains(command_)) line_.Faults().silent = true;
-  line_.Receive(byte, clock_.NowMs());
+  end_.Write(byte, clock_.NowMs());
   line_.Faults().silent = was_silent;
   command_.clear();
   return true;
@@ -72,10 +67,9 @@ bool FakeSerialDevice::WriteByte(std::uint8_t byte) {
 
 ReadResult FakeSerialDevice::ReadByte(std::uint8_t& byte) {
   if (!open_ || hung_up) return ReadResult::kFailed;
-  CollectDueOutput();
-  if (received_.empty()) return ReadResult::kNothing;
-  byte = received_.front();
-  received_.pop_front();
+  const std::optional<std::uint8_t> arrived = end_.Read(clock_.NowMs());
+  if (!arrived) return ReadResult::kNothing;
+  byte = *arrived;
   return ReadResult::kByte;
 }
 
@@ -85,16 +79,8 @@ void FakeSerialDevice::WaitForInput(int timeout_ms) {
     clock_.AdvanceTo(deadline);
     return;
   }
-  CollectDueOutput();
-  if (!received_.empty()) return;
-  const auto next = line_.NextOutputTime();
-  clock_.AdvanceTo(next ? std::min(*next, deadline) : deadline);
-}
-
-void FakeSerialDevice::CollectDueOutput() {
-  for (const char c : line_.TakeOutput(clock_.NowMs())) {
-    received_.push_back(static_cast<std::uint8_t>(c));
-  }
+  const std::optional<std::int64_t> input = end_.InputTime(clock_.NowMs());
+  clock_.AdvanceTo(input ? std::min(*input, deadline) : deadline);
 }
 
 }  // namespace orvane::test

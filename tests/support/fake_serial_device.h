@@ -1,25 +1,26 @@
 #pragma once
 
 #include <cstdint>
-#include <deque>
 #include <set>
 #include <string>
 #include <vector>
 
 #include "link/serial_device.h"
+#include "sim/panel_line_end.h"
 #include "sim/unit_line.h"
 #include "tests/support/virtual_clock.h"
 
 namespace orvane::test {
 
-// A serial device in the same process, wired to the simulated unit's line, on virtual time.
-// Waiting for input moves the clock to the next byte the unit sends or to the deadline.
+// A serial device in the same process, wired to the simulated unit's line (through the panel's
+// end of it that the product's in-process device uses too), on virtual time. Waiting for input
+// moves the clock to the next byte the unit sends or to the deadline.
 class FakeSerialDevice final : public SerialDevice {
  public:
   // One byte takes about a millisecond on the wire at 9600 baud.
   static constexpr int kByteTimeMs = 1;
 
-  FakeSerialDevice(VirtualClock& clock, UnitLine& line) : clock_(clock), line_(line) {}
+  FakeSerialDevice(VirtualClock& clock, UnitLine& line) : clock_(clock), line_(line), end_(line) {}
 
   void AddPort(const std::string& name) { ports_.insert(name); }
   void RemovePort(const std::string& name) { ports_.erase(name); }
@@ -59,13 +60,11 @@ class FakeSerialDevice final : public SerialDevice {
   std::string LastOpenDetail() const override { return last_detail_; }
 
  private:
-  void CollectDueOutput();
-
   VirtualClock& clock_;
   UnitLine& line_;
+  PanelLineEnd end_;
   std::set<std::string> ports_;
   std::set<std::string> busy_;
-  std::deque<std::uint8_t> received_;
   std::string command_;  // the command line being written, for `unanswered`
   bool open_ = false;
   std::string open_name_;

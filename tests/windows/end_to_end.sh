@@ -54,6 +54,18 @@ check "silent unit: tt sent five times, uu never" logged "$work/unit-com8.log" $
 ctl --port COM9 send tt
 check "a port that does not exist: exit 2" ran 2 $'COM9'
 
+# Only a port's name becomes a device path or a pipe's name, whichever way a port is written.
+ctl --port '\\.\com7' send vv
+check "a port written as a device path, in lower case" ran 0 $'^vv DATA 23$'
+for name in LPT1 NUL 'COM7 ' COM256 '\\.\pipe\x' '..\x'; do
+  ctl --port "$name" send vv
+  check "'$name' is no port: refused before it names anything, exit 2" ran 2 \
+    "^orvane-ctl: '${name//\\/\\\\}' is not a port: a port is COM1 to COM255"
+done
+ctl --port sim send vv
+check "the simulated unit with no panel running it: exit 2" ran 2 \
+  '^orvane-ctl: SIM: the simulated unit runs inside the panel'
+
 ctl send --port=COM7 vv
 check "a port joined by an equals sign" ran 0 $'^vv DATA 23$'
 

@@ -3,7 +3,8 @@
 # OrvaneGUIV2.exe on an X server of its own (Xvfb, openbox as the window manager) driven by
 # the mouse and the keyboard (xdotool) against a simulated unit on COM5, read back through
 # Win32 (panel_probe.exe) and from the unit's log, screenshots left in WORK_DIR/panel-*.png;
-# then the silent uninstall, which must leave nothing of the installer behind.
+# then the panel from the Start Menu's simulated-unit entry, on the unit inside itself; then the
+# silent uninstall, which must leave nothing of the installer behind.
 # Usage: panel_end_to_end.sh INSTALLER PANEL_PROBE_EXE ORVANE_UNITSIM WORK_DIR. The Wine prefix
 # is WORK_DIR/wineprefix-panel, made on the first run. Every wait is a poll with a deadline;
 # nothing waits unbounded.
@@ -27,6 +28,7 @@ readonly deadline_s=60
 readonly title_pattern='^Orvane Control Panel \(Version2\.0\)$'
 readonly product_dir="$WINEPREFIX/drive_c/Program Files/Orvane Control Panel"
 readonly shortcut="$WINEPREFIX/drive_c/ProgramData/Microsoft/Windows/Start Menu/Programs/Orvane Control Panel.lnk"
+readonly sim_shortcut="$WINEPREFIX/drive_c/ProgramData/Microsoft/Windows/Start Menu/Programs/Orvane Control Panel (simulated unit).lnk"
 readonly uninstall_key='HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall\OrvaneControlPanel'
 readonly unit_log=$work/unit-com5.log
 readonly transcript=$work/panel-transcript.log
@@ -192,7 +194,7 @@ looks() {
 installed() {
   [ -f "$product_dir/OrvaneGUIV2.exe" ] && [ -f "$product_dir/orvane-ctl.exe" ] &&
     [ -f "$product_dir/README.md" ] && [ -f "$product_dir/docs/architecture.md" ] &&
-    [ -f "$product_dir/uninstall.exe" ] && [ -f "$shortcut" ] &&
+    [ -f "$product_dir/uninstall.exe" ] && [ -f "$shortcut" ] && [ -f "$sim_shortcut" ] &&
     [ -f "$product_dir/orvane-$version-py3-none-any.whl" ]
 }
 
@@ -218,7 +220,7 @@ installed_console_runs() {
 
 # Nothing the installer made is left: the uninstaller runs on from a copy of itself after
 # the first process has ended, so this is polled.
-gone() { [ ! -e "$product_dir" ] && [ ! -e "$shortcut" ]; }
+gone() { [ ! -e "$product_dir" ] && [ ! -e "$shortcut" ] && [ ! -e "$sim_shortcut" ]; }
 
 # transcribed CMD...: the panel's transcript has a line for each command.
 transcribed() {
@@ -229,6 +231,78 @@ transcribed() {
 }
 
 panel_ended() { ! kill -0 "$panel_pid" 2>/dev/null; }
+
+# --- the simulated unit, from its own Start Menu entry ---
+
+# shortcut_field FIELD LINK: the target or the arguments that the shell link LINK holds.
+shortcut_field() { python3 "$(dirname "$0")/shell_link.py" "$1" "$2" | tr -d '\r'; }
+
+# The panel on the simulated unit inside itself, as a Windows user first meets it: started
+# the way the Start Menu entry says, a name that is no port typed into the port list and
+# refused, the unit by its name in lower case, Connect, the lamp's warm-up seen by the polls,
+# and orvane-ctl.exe through the panel's pipe \\.\pipe\orvane-SIM. With no unit's log to read
+# (the unit lives inside the panel), each step is checked by what the panel shows.
+simulated_unit_entry() {
+  echo "-- the panel on its simulated unit, from the Start Menu --"
+  local target arguments
+  target=$(shortcut_field target "$sim_shortcut")
+  arguments=$(shortcut_field arguments "$sim_shortcut")
+  check "the simulated-unit entry starts the installed panel with --simulate" eval \
+    '[ "$target" = "C:\\Program Files\\Orvane Control Panel\\OrvaneGUIV2.exe" ] &&
+      [ "$arguments" = --simulate ]'
+  "$wine" "$target" $arguments >"$work/panel-sim.out" 2>&1 &
+  panel_pid=$!
+  require "the panel on the simulated unit is mapped" wait_for "$deadline_s" eval '[ -n "$(panel_window)" ]'
+  require "SIM first in the port list and selected, Connect enabled" \
+    shown "$deadline_s" 'text_is 1002 SIM && is_enabled 1003 && is_disabled 1004 && no_box'
+
+  # A name that is no port, typed into the port list, fails Connect with the usual box; the
+  # reason goes to standard error.
+  click 1002 && keys End shift+Home && typed LPT1
+  require "a name that is no port: Connect says it cannot open it" \
+    press 1003 "$deadline_s" 'box_is "Error: Connot open selected COM, try again"'
+  check "a name that is no port: the reason on standard error" \
+    grep -qF "OrvaneGUIV2: 'LPT1' is not a port: a port is COM1 to COM255" "$work/panel-sim.out"
+  # To the box, which has the keyboard (activating the panel would give it to the dialog).
+  xdotool key Return
+  require "the box goes, nothing connected" shown "$deadline_s" 'no_box && is_enabled 1003'
+
+  # The simulated unit by its name in lower case: the same unit, the same pipe.
+  click 1002 && keys End shift+Home && typed sim
+  require "Connect to sim: the session reads lamp hours, version, exposure time and intensity" \
+    press 1003 "$deadline_s" 'is_enabled 1047 && is_enabled 1004 && is_disabled 1003 &&
+      text_is 1026 1234 && text_is 1024 2.3 && text_is 1018 12.5 && [ "${selection[1009]}" = 3 ] &&
+      is_enabled 1005 && no_box'
+  require "Turn Lamp ON: the polls see the warm-up end, Turn Lamp OFF and Open enabled" \
+    press 1005 "$deadline_s" 'is_enabled 1006 && is_enabled 1007 && is_disabled 1005 && no_box'
+  check "the simulated unit's lamp: Lamp On and Lamp Ready Yes LEDs lit green" \
+    looks sim-lamp-on 'led_is 1033 sim-lamp-on green && led_is 1034 sim-lamp-on green &&
+      led_is 1039 sim-lamp-on grey'
+
+  # The status: lamp on, lamp ready, and the front panel locked by the session (2 + 16 + 32).
+  ctl --port SIM send vv uu
+  check "orvane-ctl --port SIM send vv uu: through the panel's pipe" \
+    through_panel 0 $'vv DATA 23\nuu DATA 50' SIM
+  ctl --port sim socket
+  check "orvane-ctl socket names the simulated unit's pipe" \
+    eval '[ "$ctl_status" = 0 ] && [ "$ctl_out" = "\\\\.\\pipe\\orvane-SIM" ]'
+
+  read -r mx my _ mh <<<"${rect[menubar]}"
+  panel_status=""
+  if wait_for "$deadline_s" exit_clicked; then
+    wait "$panel_pid"
+    panel_status=$?
+  fi
+  panel_pid=""
+  check "Exit: the panel on the simulated unit ends with status 0" \
+    eval '[ "$panel_status" = 0 ] && [ -z "$(panel_window)" ]'
+}
+
+# A --port that is no port is a wrong command line, refused before the window.
+wrong_port_refused() {
+  timeout 60 "$wine" "$product_dir/OrvaneGUIV2.exe" --port 'COM3:' >"$work/panel-usage.out" 2>&1
+  [ $? = 64 ] && grep -qF "OrvaneGUIV2: --port: 'COM3:' is not a port" "$work/panel-usage.out"
+}
 
 version=$(basename "$installer")
 version=${version#OrvaneControlPanel-}
@@ -248,6 +322,7 @@ require "silent install: programs, README, docs, wheel, uninstaller and shortcut
 check "the Start Menu shortcut starts the installed panel" shortcut_names_panel
 check "Add/Remove Programs entry with the version and a quiet uninstall" registered "${version//./\\.}"
 check "the installed orvane-ctl.exe reports the version" installed_console_runs "${version//./\\.}"
+check "the installed panel refuses a --port that is no port: exit 64" wrong_port_refused
 
 echo "-- the installed panel against a unit on COM5 --"
 require "a simulated unit on COM5" start_unit 5 "$unit_log" --warmup 1000
@@ -340,12 +415,12 @@ ctl() {
   start_ctl "$@"
   ctl_ended
 }
-# through_panel STATUS OUTPUT: the last orvane-ctl went through the panel (its note among
-# whatever Wine itself says on standard error), printed OUTPUT as a direct connection prints
-# it and ended with STATUS.
+# through_panel STATUS OUTPUT [PORT]: the last orvane-ctl went through the panel that holds
+# PORT (COM5 unless given; its note among whatever Wine itself says on standard error), printed
+# OUTPUT as a direct connection prints it and ended with STATUS.
 through_panel() {
   [ "$ctl_status" = "$1" ] && [ "$ctl_out" = "$2" ] &&
-    grep -qx 'orvane-ctl: through the panel that holds COM5 (pid [0-9]*)' <<<"$ctl_err"
+    grep -qx "orvane-ctl: through the panel that holds ${3:-COM5} (pid [0-9]*)" <<<"$ctl_err"
 }
 ctl --port COM5 send vv
 check "orvane-ctl send vv: through the panel's pipe, answered as on a direct line" \
@@ -576,6 +651,8 @@ echo "-- the keyboard alone, against a unit on COM4 --"
 keyboard_started=$SECONDS
 keyboard_session
 echo "    the keyboard session took $((SECONDS - keyboard_started)) s"
+
+simulated_unit_entry
 
 echo "-- uninstall --"
 timeout 120 "$wine" "$product_dir/uninstall.exe" /S >"$work/uninstall.log" 2>&1
