@@ -22,8 +22,9 @@ OpenError FakeSerialDevice::Open(const std::string& path) {
     last_detail_ = path + ": held by another program";
     return OpenError::kBusy;
   }
-  // Whatever the unit sent while nobody had the port open is lost, as on a real line.
-  line_.TakeOutput(clock_.NowMs());
+  // Whatever the line carried while nobody had the port open is lost, as on a real line.
+  CollectDueOutput();
+  received_.clear();
   open_ = true;
   open_name_ = path;
   ++open_count_;
@@ -87,14 +88,30 @@ void FakeSerialDevice::WaitForInput(int timeout_ms) {
   }
   CollectDueOutput();
   if (!received_.empty()) return;
-  const auto next = line_.NextOutputTime();
-  clock_.AdvanceTo(next ? std::min(*next, deadline) : deadline);
+  std::int64_t next = deadline;
+  if (const auto unit_byte = line_.NextOutputTime()) next = std::min(next, *unit_byte);
+  if (next_stray_ms_) next = std::min(next, *next_stray_ms_);
+  clock_.AdvanceTo(next);
+}
+
+void FakeSerialDevice::SendStrayBytes(std::int64_t first_ms, int period_ms) {
+  next_stray_ms_ = first_ms;
+  stray_period_ms_ = period_ms;
 }
 
 void FakeSerialDevice::CollectDueOutput() {
-  for (const char c : line_.TakeOutput(clock_.NowMs())) {
-    received_.push_back(static_cast<std::uint8_t>(c));
+  const auto take_unit_bytes = [this](std::int64_t until_ms) {
+    for (const char c : line_.TakeOutput(until_ms)) {
+      received_.push_back(static_cast<std::uint8_t>(c));
+    }
+  };
+  const std::int64_t now = clock_.NowMs();
+  while (next_stray_ms_ && *next_stray_ms_ <= now) {
+    take_unit_bytes(*next_stray_ms_);
+    received_.push_back(static_cast<std::uint8_t>(kStrayByte));
+    *next_stray_ms_ += stray_period_ms_;
   }
+  take_unit_bytes(now);
 }
 
 }  // namespace orvane::test
