@@ -104,6 +104,11 @@ void CommandExchange::WaitOutOwedReplies(std::string_view command) {
                   .not_kept = received_count_ - Kept().size()});
 }
 
+void CommandExchange::LetGoOfPort() {
+  WaitOutOwedReplies({});
+  port_.ClosePort();
+}
+
 void CommandExchange::NoteOwedReplies(int timed_out, std::optional<std::int64_t> lag_ms) {
   owed_replies_ = timed_out;
   // A unit that reacts to one command at a time sends each owed reply about as long after the

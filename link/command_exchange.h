@@ -61,9 +61,11 @@ class CommandExchange {
 
   // Texts longer than kMaxCommandLength are cut there, as is a text at a zero byte.
   ReplyCode SendCommand(std::string_view text);
-  // Waits for what the unit still owes the last exchange, as the next one would, before the port
-  // is let go: another program that opens it next reads no reply meant for this one.
-  void WaitOutOwedReplies() { WaitOutOwedReplies({}); }
+  // Lets go of the port once the unit owes the last exchange nothing more: waits for what it
+  // still owes, as the next exchange would and as long at most, then closes the port. The one
+  // way a program that has exchanged on the port lets go of it, so that whoever opens it next
+  // reads no reply meant for this one. Nothing happens to a closed port.
+  void LetGoOfPort();
   // The last reply read as one to four decimal digits, or kNotANumber.
   int ParseNumber() const;
   const char* ReplyText() const { return m_szReply; }
