@@ -133,8 +133,8 @@ PortHolder DescribeProcess(pid_t pid) {
 
 std::vector<PortHolder> FindPortHolders(const std::string& canonical_device) {
   struct stat device {};
-  // Our own descriptor is closed again by now, so it is not taken for a holder's. A link that
-  // cannot be read reads as empty, so an empty spelling would match it.
+  // The descriptor that spelt it is closed again, so it is not taken for a holder's. A link
+  // that cannot be read reads as empty, which an empty spelling would match.
   const std::string device_path = KernelSpelling(canonical_device, device);
   if (device_path.empty()) return {};
   std::vector<PortHolder> holders;
