@@ -108,9 +108,12 @@ void COrvaneGUIV2Dlg::OnConnectClicked() {
 }
 
 void COrvaneGUIV2Dlg::ConnectUnit() {
+  // A port still open after a refused "tt" may be another than the one to open now.
+  exchange_.LetGoOfPort();
   // Each step closes the port itself when it fails; a configuration step that failed is told
   // before the failure to open. The box says no more than that; why goes to the console.
   if (!m_port.OpenPort(port_to_open_) || !m_port.ApplySettings() || !m_port.ApplyTimeouts()) {
+    EndWaitingOnUnit();
     if (const auto step = m_port.FailedStep()) {
       if (const auto message = MessageOfFailedStep(*step)) {
         window_.ShowMessage(std::string(message->text), std::string(message->caption),
@@ -128,6 +131,8 @@ void COrvaneGUIV2Dlg::ConnectUnit() {
   }
   m_port.Purge();
   const ReplyCode code = exchange_.SendCommand(kCmdStartSession);
+  // A start neither taken nor refused ends with the port let go of, before the box.
+  if (code != RC_ACK && code != RC_REFUSED) exchange_.LetGoOfPort();
   EndWaitingOnUnit();
   switch (code) {
     case RC_ACK:
@@ -149,7 +154,6 @@ void COrvaneGUIV2Dlg::ConnectUnit() {
       window_.ShowMessage("Command is wrong", "Error", MsgButtons::kOk, MsgIcon::kWarning);
       return;
     default:
-      m_port.ClosePort();
       m_bConnected = 0;
       window_.ShowMessage(kNoResponseOnConnect, "Error", MsgButtons::kOk, MsgIcon::kWarning);
       return;
@@ -184,7 +188,7 @@ std::uint8_t COrvaneGUIV2Dlg::Disconnect() {
       if (m_bExposureActive) EndExposure();
       StopServingScripts();
       ResetPanel();
-      if (m_port.m_bPortOpen) m_port.ClosePort();
+      exchange_.LetGoOfPort();
       window_.EnableControl(IDC_DISCONNECT, false);
       window_.EnableControl(IDC_CONNECT, true);
       m_bConnected = 0;
@@ -208,7 +212,9 @@ void COrvaneGUIV2Dlg::FailurePath() {
   StopServingScripts();
   window_.ShowMessage("No responds from the unit", "Information", MsgButtons::kOk, MsgIcon::kNone);
   ResetPanel();
-  if (m_port.m_bPortOpen) m_port.ClosePort();
+  // The wait for what the unit still owes comes after the box, which waits on the operator.
+  exchange_.LetGoOfPort();
+  EndWaitingOnUnit();
   window_.EnableControl(IDC_DISCONNECT, false);
   window_.EnableControl(IDC_CONNECT, true);
   m_bConnected = 0;

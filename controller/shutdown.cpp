@@ -46,7 +46,7 @@ void COrvaneGUIV2Dlg::PerformShutdown(Shutdown kind) {
     }
   }
   // Cancel leaves the unit as it is and only lets go of the port.
-  if (m_port.m_bPortOpen) m_port.ClosePort();
+  exchange_.LetGoOfPort();
   EndWaitingOnUnit();
   window_.EndDialog();
 }

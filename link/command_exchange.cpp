@@ -79,13 +79,18 @@ void CommandExchange::WaitOutOwedReplies(std::string_view command) {
   const std::int64_t start = clock_.NowMs();
   const std::int64_t latest_end = start + owed * owed_quiet_ms_;
   std::int64_t quiet_since = start;
+  int line_ends = 0;
   for (;;) {
-    const std::int64_t end = std::min(latest_end, quiet_since + owed_quiet_ms_);
+    // Until a line has ended for every attempt that timed out, another owed reply may still be
+    // a lag away; after that only noise can come, and a short quiet will do.
+    const std::int64_t quiet_ms = line_ends < owed ? owed_quiet_ms_ : kSettledQuietMs;
+    const std::int64_t end = std::min(latest_end, quiet_since + quiet_ms);
     const std::int64_t now = clock_.NowMs();
     if (now >= end) break;
     std::uint8_t byte = 0;
     if (port_.ReadByte(byte) == ReadResult::kByte) {
       Keep(static_cast<char>(byte));
+      if (byte == kCarriageReturn) ++line_ends;
       quiet_since = clock_.NowMs();
       continue;
     }
@@ -97,6 +102,11 @@ void CommandExchange::WaitOutOwedReplies(std::string_view command) {
                   .waited_ms = clock_.NowMs() - start,
                   .dropped = Kept(),
                   .not_kept = received_count_ - Kept().size()});
+}
+
+void CommandExchange::LetGoOfPort() {
+  WaitOutOwedReplies({});
+  port_.ClosePort();
 }
 
 void CommandExchange::NoteOwedReplies(int timed_out, std::optional<std::int64_t> lag_ms) {

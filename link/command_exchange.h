@@ -29,7 +29,9 @@ int ParseReplyNumber(std::string_view text);
 // attempt's span, 700 ms), and at most that long for each attempt that timed out; after an
 // exchange that read no line the lag is not known, and one attempt's span has to do. A unit that
 // reacts to one command at a time sends its owed replies that far apart; one that reacts to
-// each at once, one attempt's span apart. Exchanges after one without a time-out do not wait.
+// each at once, one attempt's span apart. Once a line has ended for each attempt that timed
+// out, 200 ms of quiet ends the wait, so that stray bytes cannot hold it to its bound. Exchanges
+// after one without a time-out do not wait.
 class CommandExchange {
  public:
   static constexpr int kAttempts = 5;
@@ -38,6 +40,9 @@ class CommandExchange {
   static constexpr int kMaxCommandLength = 47;
   // The least quiet a wait for owed replies asks for: one attempt's span.
   static constexpr int kOwedQuietMs = kSendBudgetMs + kReceiveWindowMs;
+  // The quiet that ends a wait for owed replies once a line has come for each of them: what
+  // can still come then is noise, which must not hold the wait up to its bound.
+  static constexpr int kSettledQuietMs = 200;
   // ParseNumber's results: a number of one to four digits, or none.
   static constexpr int kLargestNumber = 9999;
   static constexpr int kNotANumber = 0xFFFF;
@@ -56,9 +61,11 @@ class CommandExchange {
 
   // Texts longer than kMaxCommandLength are cut there, as is a text at a zero byte.
   ReplyCode SendCommand(std::string_view text);
-  // Waits for what the unit still owes the last exchange, as the next one would, before the port
-  // is let go: another program that opens it next reads no reply meant for this one.
-  void WaitOutOwedReplies() { WaitOutOwedReplies({}); }
+  // Lets go of the port once the unit owes the last exchange nothing more: waits for what it
+  // still owes, as the next exchange would and as long at most, then closes the port. The one
+  // way a program that has exchanged on the port lets go of it, so that whoever opens it next
+  // reads no reply meant for this one. Nothing happens to a closed port.
+  void LetGoOfPort();
   // The last reply read as one to four decimal digits, or kNotANumber.
   int ParseNumber() const;
   const char* ReplyText() const { return m_szReply; }

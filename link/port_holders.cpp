@@ -1,5 +1,6 @@
 #include "link/port_holders.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 
@@ -11,6 +12,8 @@
 #include <sstream>
 #include <string_view>
 #include <system_error>
+
+#include "base/unique_fd.h"
 
 namespace orvane {
 
@@ -67,9 +70,15 @@ std::vector<pid_t> FlockOwners(const struct stat& device) {
   return owners;
 }
 
-bool IsPtyMasterOf(const fs::path& fd_link, const fs::path& fdinfo, long pty_index) {
+// Where a descriptor leads, as the kernel spells it, read from its link under /proc without
+// following it: a look at the file itself could wait for ever on a mount whose server has gone.
+std::string LinkTarget(const fs::path& fd_link) {
   std::error_code error;
-  if (!fs::read_symlink(fd_link, error).filename().native().ends_with("ptmx")) return false;
+  return fs::read_symlink(fd_link, error).native();
+}
+
+bool IsPtyMasterOf(const std::string& target, const fs::path& fdinfo, long pty_index) {
+  if (!target.ends_with("ptmx")) return false;
   std::ifstream info(fdinfo);
   for (std::string line; std::getline(info, line);) {
     if (!line.starts_with(kPtyIndexField)) continue;
@@ -86,23 +95,31 @@ struct OpenFiles {
   bool far_end = false;
 };
 
-// What one process has open of the device, as far as its descriptors may be looked at.
-OpenFiles OpenFilesOf(pid_t pid, const struct stat& device, std::optional<long> pty_index) {
+// What one process has open of the device, named `device_path` as its descriptors' links name
+// it, as far as its descriptors may be looked at.
+OpenFiles OpenFilesOf(pid_t pid, const std::string& device_path, std::optional<long> pty_index) {
   OpenFiles open;
   const fs::path process = fs::path("/proc") / std::to_string(pid);
   std::error_code error;
   for (const auto& entry : fs::directory_iterator(process / "fd", error)) {
-    struct stat target {};
-    if (::stat(entry.path().c_str(), &target) != 0) continue;
-    if (S_ISCHR(target.st_mode) && target.st_rdev == device.st_rdev) {
+    const std::string target = LinkTarget(entry.path());
+    if (target == device_path) {
       open.device = true;
     } else if (pty_index &&
-               IsPtyMasterOf(entry.path(), process / "fdinfo" / entry.path().filename(),
-                             *pty_index)) {
+               IsPtyMasterOf(target, process / "fdinfo" / entry.path().filename(), *pty_index)) {
       open.far_end = true;
     }
   }
   return open;
+}
+
+// The device's path as the kernel spells it in every descriptor's link, read from a
+// descriptor of our own opened for its name only (O_PATH reaches neither the driver nor the
+// line); empty when the device cannot be looked at or is no character device.
+std::string KernelSpelling(const std::string& canonical_device, struct stat& device) {
+  const UniqueFd node(::open(canonical_device.c_str(), O_PATH | O_CLOEXEC));
+  if (!node.Valid() || ::fstat(node.Get(), &device) != 0 || !S_ISCHR(device.st_mode)) return {};
+  return LinkTarget(fs::path("/proc/self/fd") / std::to_string(node.Get()));
 }
 
 }  // namespace
@@ -116,14 +133,17 @@ PortHolder DescribeProcess(pid_t pid) {
 
 std::vector<PortHolder> FindPortHolders(const std::string& canonical_device) {
   struct stat device {};
-  if (::stat(canonical_device.c_str(), &device) != 0 || !S_ISCHR(device.st_mode)) return {};
+  // The descriptor that spelt it is closed again, so it is not taken for a holder's. A link
+  // that cannot be read reads as empty, which an empty spelling would match.
+  const std::string device_path = KernelSpelling(canonical_device, device);
+  if (device_path.empty()) return {};
   std::vector<PortHolder> holders;
   for (const pid_t pid : FlockOwners(device)) holders.push_back(DescribeProcess(pid));
   if (!holders.empty()) return holders;
 
   const std::optional<long> pty_index = PtyIndex(canonical_device);
   for (const pid_t pid : Processes()) {
-    const OpenFiles open = OpenFilesOf(pid, device, pty_index);
+    const OpenFiles open = OpenFilesOf(pid, device_path, pty_index);
     if (open.device && !open.far_end) holders.push_back(DescribeProcess(pid));
   }
   return holders;

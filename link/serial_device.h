@@ -19,6 +19,7 @@ class SerialDevice {
 
   // Exclusive open: while this handle exists no other open of the same device succeeds.
   virtual OpenError Open(const std::string& path) = 0;
+  // Drops what the line has not yet sent, so that a stalled line cannot hold the close.
   virtual void Close() = 0;
 
   // Read the line settings, then write them back set to 9600 8N1 raw, no flow control,

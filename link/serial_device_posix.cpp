@@ -217,10 +217,16 @@ OpenError PosixSerialDevice::OpenExclusive(const std::string& path, int& error) 
 PosixSerialDevice::~PosixSerialDevice() { Close(); }
 
 void PosixSerialDevice::Close() {
-  // The exclusive flag outlives our descriptor on a pseudo-terminal whose other side stays
-  // open, which would lock out the next open by anyone but root. Only a port we opened gets
-  // here, so the flag is ours.
-  if (fd_.Valid()) ::ioctl(fd_.Get(), TIOCNXCL);
+  if (fd_.Valid()) {
+    // Whatever the line has not taken by now would hold the close: a driver waits up to its
+    // closing wait (30 s by default for a USB adapter) for it to drain. Every exchange waits
+    // for its reply, so what is left is only what a stalled line never sent.
+    ::tcflush(fd_.Get(), TCOFLUSH);
+    // The exclusive flag outlives our descriptor on a pseudo-terminal whose other side stays
+    // open, which would lock out the next open by anyone but root. Only a port we opened gets
+    // here, so the flag is ours.
+    ::ioctl(fd_.Get(), TIOCNXCL);
+  }
   held_.Withdraw();
   fd_.Reset();
   lock_.Release();

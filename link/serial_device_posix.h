@@ -38,7 +38,7 @@ class PosixSerialDevice final : public SerialDevice {
   // made exclusive is busy for root too. So is a port whose lock path holds anything but a
   // lock file we can read. A busy port's detail names its holder, or that path, if it can.
   OpenError Open(const std::string& path) override;
-  // Clears the exclusive flag we set and removes our lock file.
+  // Drops unsent output, clears the exclusive flag we set and removes our lock file.
   void Close() override;
 
   bool ReadLineSettings() override;

@@ -89,6 +89,9 @@ OpenError Win32SerialDevice::Open(const std::string& path) {
 }
 
 void Win32SerialDevice::Close() {
+  // What the line has not taken would hold the close until the driver gave up on it; every
+  // exchange waits for its reply, so it is only what a stalled line never sent.
+  if (m_hDevice.Valid()) PurgeComm(m_hDevice.Get(), PURGE_TXABORT | PURGE_TXCLEAR);
   m_hDevice.Reset();
   waiting_byte_.reset();
 }

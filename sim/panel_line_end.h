@@ -24,6 +24,12 @@ class PanelLineEnd {
   void Write(std::uint8_t byte, std::int64_t now_ms) { line_.Receive(byte, now_ms); }
   // The first byte that has arrived by now_ms, if any.
   std::optional<std::uint8_t> Read(std::int64_t now_ms);
+  // A byte that reached the panel's end at at_ms from elsewhere than the unit: noise on the
+  // line, among the unit's bytes by when each arrived.
+  void Arrive(std::uint8_t byte, std::int64_t at_ms) {
+    CollectDue(at_ms);
+    received_.push_back(byte);
+  }
   // Drops what has arrived by now_ms; bytes still on their way are read by whoever waits next.
   void DiscardArrived(std::int64_t now_ms);
   // When there is input to read: now_ms when some has arrived, else when the unit's next reply

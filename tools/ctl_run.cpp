@@ -151,8 +151,7 @@ int RunDirect(const CtlOptions& options, std::ostream& out, std::ostream& err) {
         return ReplyFromUnit(code, code == RC_DATA ? ReplyBytes(exchange) : std::string_view());
       },
       out, err);
-  exchange.WaitOutOwedReplies();
-  port.ClosePort();
+  exchange.LetGoOfPort();
   return result;
 }
 

@@ -127,8 +127,9 @@ TEST(OwedReplyWaitTest, ShowsThePanelWaitingFromItsStartUntilTheStepEnds) {
 }
 
 // 700 ms: every first attempt times out and the repeat reads its reply; 1200 ms: the third
-// attempt reads the first one's, and two replies are owed after each command.
-INSTANTIATE_TEST_SUITE_P(Lags, LaggingUnitTest, testing::Values(700, 1200),
+// attempt reads the first one's, and two replies are owed after each command; 2500 ms: the
+// last attempt reads the first one's, and the four replies owed come 2.5 s apart.
+INSTANTIATE_TEST_SUITE_P(Lags, LaggingUnitTest, testing::Values(700, 1200, 2500),
                          [](const testing::TestParamInfo<int>& info) {
                            return "Lag" + std::to_string(info.param) + "Ms";
                          });

@@ -52,6 +52,8 @@ const WaitCase kCases[] = {
        ASSERT_TRUE(p.Connect());
      },
      {true, false, true, false}},
+    // The poll that goes unanswered, then, after the box, the wait for what the unit may still
+    // send before the port is let go of.
     {"AUnitThatFallsSilentInASession",
      ConnectInTime,
      [](PanelFixture& p) {
@@ -59,7 +61,7 @@ const WaitCase kCases[] = {
        ASSERT_TRUE(p.window.RunUntil([&p] { return p.BoxCount() > 0; }, 10'000));
        p.window.Settle();
      },
-     {true, false}},
+     {true, false, true, false}},
     {"ExitWithASilentUnit",
      ConnectInTime,
      [](PanelFixture& p) {

@@ -137,7 +137,8 @@ TEST(LateReplyTest, RepliesLeftFromAnEarlierExchangeAreNotReadByTheNext) {
 // differ per command, so a reply read by a later command than the one it was owed to shows.
 // Below the receive window nothing times out and no exchange waits: each takes what the line
 // takes (the command, the unit's lag, the reply). Above it, the replies owed to the timed-out
-// attempts come while the next exchange waits, and are dropped there.
+// attempts come while the next exchange waits, one lag apart (the unit reacts to one command
+// at a time), and are dropped there; the wait ends a short quiet after the last of them.
 TEST(SteadyLagTest, EachCommandReadsItsOwnAnswer) {
   struct Query {
     std::string command;
@@ -145,14 +146,17 @@ TEST(SteadyLagTest, EachCommandReadsItsOwnAnswer) {
   };
   const Query queries[] = {{"hh", "1234"}, {"uu", "0"},    {"vv", "23"},
                            {"cc", "125"},  {"hh", "1234"}, {"vv", "23"}};
-  for (const int lag : {300, 700, 1200}) {
+  for (const int lag : {300, 700, 1200, 2500}) {
     SCOPED_TRACE(testing::Message() << lag << " ms late");
     FakeLink f;
     ASSERT_TRUE(f.Connect());
     f.line.Faults().delay_ms = lag;
     std::vector<std::string> dropped;
-    f.exchange.SetOwedWaitObserver(
-        [&dropped](const OwedReplyWait& wait) { dropped.emplace_back(wait.dropped); });
+    std::int64_t waited_ms = 0;
+    f.exchange.SetOwedWaitObserver([&](const OwedReplyWait& wait) {
+      dropped.emplace_back(wait.dropped);
+      waited_ms = wait.waited_ms;
+    });
     int owed = 0;
     std::string owed_reply;
     for (const Query& query : queries) {
@@ -170,6 +174,8 @@ TEST(SteadyLagTest, EachCommandReadsItsOwnAnswer) {
         std::string replies;
         for (int i = 0; i < owed; ++i) replies += owed_reply + "\r";
         EXPECT_EQ(dropped, std::vector<std::string>{replies});
+        const auto reply_ms = static_cast<std::int64_t>(lag + owed_reply.size() + 1);
+        EXPECT_EQ(waited_ms, owed * reply_ms + CommandExchange::kSettledQuietMs);
       }
       if (lag > CommandExchange::kReceiveWindowMs) {
         EXPECT_GT(f.attempt_timeouts, 0);
@@ -205,6 +211,38 @@ TEST(OwedReplyBoundTest, ALineThatNeverFallsQuietHoldsTheNextExchangeOnlyToItsBo
   EXPECT_EQ(waited[0], CommandExchange::kAttempts * CommandExchange::kOwedQuietMs);
   // A byte every millisecond of it, so the line was never quiet.
   EXPECT_GE(dropped, static_cast<std::size_t>(waited[0]) - 1);
+}
+
+// A unit that lags 2.5 s for one command and answers at once again, on a line that carries a
+// stray byte every 2.5 s: the replies owed to the four attempts that timed out follow the
+// first at once, and the stray bytes keep the line from a quiet as long as the lag. The wait
+// still ends a short quiet after the last owed reply, not at its bound, and the next command
+// reads its own answer.
+TEST(OwedReplyWaitTest, StrayBytesDoNotHoldTheWaitOnceEveryOwedReplyHasCome) {
+  FakeLink f;
+  ASSERT_TRUE(f.Connect());
+  f.line.Faults().delay_ms = 2500;
+  f.exchange.SetAttemptObserver([&f](const ExchangeAttempt& attempt) {
+    if (attempt.TimedOut()) f.line.Faults().delay_ms = 0;
+  });
+  // One lands in the second attempt's window, the next ones a second after the owed replies
+  // have come and every 2.5 s after that.
+  f.device.SendStrayBytes(1000, 2500);
+  ASSERT_EQ(f.exchange.SendCommand("vv"), RC_DATA);
+  ASSERT_EQ(f.LastLine(), "23");
+  std::vector<std::int64_t> waited;
+  std::string dropped;
+  f.exchange.SetOwedWaitObserver([&](const OwedReplyWait& wait) {
+    waited.push_back(wait.waited_ms);
+    dropped = wait.dropped;
+  });
+
+  ASSERT_EQ(f.exchange.SendCommand("hh"), RC_DATA);
+
+  EXPECT_EQ(f.LastLine(), "1234");
+  EXPECT_EQ(dropped, "23\r23\r23\r23\r");
+  // The four replies of three bytes, a millisecond each, then the quiet.
+  EXPECT_EQ(waited, std::vector<std::int64_t>{4 * 3 + CommandExchange::kSettledQuietMs});
 }
 
 struct ClassifyCase {

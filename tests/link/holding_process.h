@@ -48,7 +48,10 @@ class HoldingProcess {
     kFlock,
   };
 
-  HoldingProcess(const std::string& program, const std::string& path, Hold hold) {
+  // `beforehand`, when given, runs in the child before it takes the port: what else the holder
+  // has open. A child for which it fails holds nothing and is not Ready().
+  HoldingProcess(const std::string& program, const std::string& path, Hold hold,
+                 const std::function<bool()>& beforehand = {}) {
     int ready[2];
     if (::pipe2(ready, O_CLOEXEC) != 0) return;
     pid_ = ::fork();
@@ -57,6 +60,7 @@ class HoldingProcess {
       ::close_range(3, static_cast<unsigned>(ready[1]) - 1, 0);
       ::close_range(static_cast<unsigned>(ready[1]) + 1, ~0U, 0);
       ::prctl(PR_SET_NAME, program.c_str());
+      if (beforehand && !beforehand()) ::_exit(1);
       if (hold != Hold::kLockFileOnly) {
         const int fd = ::open(path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK);
         const bool held = fd >= 0 && (hold == Hold::kFlock ? ::flock(fd, LOCK_EX | LOCK_NB)

@@ -1,8 +1,12 @@
 // A port that another program holds, on real pseudo-terminals: UUCP lock files, the holders
 // that a busy port names, and the exclusive flag of another holder.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sched.h>
 #include <signal.h>
 #include <stdlib.h>
+#include <sys/mount.h>
+#include <sys/prctl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -320,6 +324,56 @@ INSTANTIATE_TEST_SUITE_P(Holds, SecondHolderTest,
                          testing::Values(HolderCase{"picocom", HoldingProcess::Hold::kFlock},
                                          HolderCase{"cu", HoldingProcess::Hold::kExclusiveFlag}),
                          [](const auto& info) { return std::string(info.param.program); });
+
+// Mounts at `mount_point`, in a mount namespace of the calling process's own, a file system
+// whose server is that process, which never reads a request: any look at a file there waits
+// for ever, as on a network mount whose server has gone. Its root is opened without a word to
+// the server (O_PATH) and kept open; all of it goes with the process, which goes with the test:
+// left behind, it would hold every program that looks at its files for ever.
+bool HoldDescriptorOnDeadMount(const fs::path& mount_point) {
+  if (::prctl(PR_SET_PDEATHSIG, SIGKILL) != 0 || ::unshare(CLONE_NEWNS) != 0 ||
+      ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0) {
+    return false;
+  }
+  const int server = ::open("/dev/fuse", O_RDWR);
+  if (server < 0) return false;
+  const std::string options = "fd=" + std::to_string(server) +
+                              ",rootmode=40000,user_id=" + std::to_string(::geteuid()) +
+                              ",group_id=" + std::to_string(::getegid());
+  return ::mount("orvane-dead", mount_point.c_str(), "fuse", MS_NOSUID | MS_NODEV,
+                 options.c_str()) == 0 &&
+         ::open(mount_point.c_str(), O_PATH) >= 0;
+}
+
+bool CanMountDeadFileSystem(const fs::path& mount_point) {
+  const pid_t pid = ::fork();
+  if (pid == 0) ::_exit(HoldDescriptorOnDeadMount(mount_point) ? 0 : 1);
+  int status = 0;
+  ::waitpid(pid, &status, 0);
+  return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+// The holder also has a file open on a file system that never answers. Looking for it reads
+// where each of its descriptors leads and follows none, so the busy port is still explained.
+TEST_F(PortLockTest, AHolderWithAFileOnADeadMountIsStillNamed) {
+  const fs::path mount_point = dir_.Path() / "dead";
+  fs::create_directory(mount_point);
+  if (!CanMountDeadFileSystem(mount_point)) {
+    GTEST_SKIP() << "cannot mount a file system that never answers here (needs root, /dev/fuse "
+                    "and mount namespaces)";
+  }
+  HoldingProcess holder("cu", Path(), HoldingProcess::Hold::kExclusiveFlag,
+                        [&mount_point] { return HoldDescriptorOnDeadMount(mount_point); });
+  ASSERT_TRUE(holder.Ready());
+
+  const std::optional<std::string> detail = WithinDeadline([this] {
+    PosixSerialDevice device(dir_.Path());
+    return device.Open(Path()) == OpenError::kBusy ? device.LastOpenDetail() : std::string();
+  });
+
+  ASSERT_TRUE(detail.has_value()) << "the search for the holder hung";
+  EXPECT_EQ(*detail, Path() + " is held by cu (pid " + std::to_string(holder.Pid()) + ")");
+}
 
 // Root opens past the flag; the flag still says the port is taken, and is not ours to clear.
 TEST_F(PortLockTest, RootIsRefusedByAnotherHoldersFlagAndLeavesItSet) {

@@ -253,5 +253,20 @@ TEST(PosixSerialDeviceTest, WriteGivesUpWhenTheLineTakesNoMore) {
   EXPECT_EQ(link.attempt_timeouts, 0);
 }
 
+// A line that takes no more (its far end stalled) must not hold the close: what is still to
+// go out is dropped there, so the far end reads no more than had already reached it.
+TEST(PosixSerialDeviceTest, ClosingDropsWhatTheLineDidNotTake) {
+  PtyLink link;
+  ASSERT_TRUE(link.Connect());
+  constexpr std::size_t kFarMoreThanAnyBuffer = 1 << 20;
+  std::size_t taken = 0;
+  while (taken < kFarMoreThanAnyBuffer && link.port.WriteByte('x')) ++taken;
+  ASSERT_LT(taken, kFarMoreThanAnyBuffer);
+
+  link.port.ClosePort();
+
+  EXPECT_LT(link.pty.Read(taken, 100).size(), taken);
+}
+
 }  // namespace
 }  // namespace orvane::test

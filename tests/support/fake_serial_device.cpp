@@ -23,6 +23,7 @@ OpenError FakeSerialDevice::Open(const std::string& path) {
     last_detail_ = path + ": held by another program";
     return OpenError::kBusy;
   }
+  ArriveStrayBytes();
   end_.Open(clock_.NowMs());
   open_ = true;
   open_name_ = path;
@@ -39,10 +40,14 @@ void FakeSerialDevice::Close() {
 
 void FakeSerialDevice::Purge() {
   ++purge_count_;
+  ArriveStrayBytes();
   end_.DiscardArrived(clock_.NowMs());
 }
 
-void FakeSerialDevice::DiscardInput() { end_.DiscardArrived(clock_.NowMs()); }
+void FakeSerialDevice::DiscardInput() {
+  ArriveStrayBytes();
+  end_.DiscardArrived(clock_.NowMs());
+}
 
 bool FakeSerialDevice::WriteByte(std::uint8_t byte) {
   if (!open_) {
@@ -67,6 +72,7 @@ bool FakeSerialDevice::WriteByte(std::uint8_t byte) {
 
 ReadResult FakeSerialDevice::ReadByte(std::uint8_t& byte) {
   if (!open_ || hung_up) return ReadResult::kFailed;
+  ArriveStrayBytes();
   const std::optional<std::uint8_t> arrived = end_.Read(clock_.NowMs());
   if (!arrived) return ReadResult::kNothing;
   byte = *arrived;
@@ -79,8 +85,24 @@ void FakeSerialDevice::WaitForInput(int timeout_ms) {
     clock_.AdvanceTo(deadline);
     return;
   }
-  const std::optional<std::int64_t> input = end_.InputTime(clock_.NowMs());
-  clock_.AdvanceTo(input ? std::min(*input, deadline) : deadline);
+  ArriveStrayBytes();
+  std::int64_t next = deadline;
+  if (const auto input = end_.InputTime(clock_.NowMs())) next = std::min(next, *input);
+  if (next_stray_ms_) next = std::min(next, *next_stray_ms_);
+  clock_.AdvanceTo(next);
+}
+
+void FakeSerialDevice::SendStrayBytes(std::int64_t first_ms, int period_ms) {
+  next_stray_ms_ = first_ms;
+  stray_period_ms_ = period_ms;
+}
+
+void FakeSerialDevice::ArriveStrayBytes() {
+  const std::int64_t now = clock_.NowMs();
+  while (next_stray_ms_ && *next_stray_ms_ <= now) {
+    end_.Arrive(static_cast<std::uint8_t>(kStrayByte), *next_stray_ms_);
+    *next_stray_ms_ += stray_period_ms_;
+  }
 }
 
 }  // namespace orvane::test

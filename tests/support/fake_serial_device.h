@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -38,6 +39,10 @@ class FakeSerialDevice final : public SerialDevice {
   // Commands the unit hears (they are recorded) but never answers, while it answers the rest:
   // a unit that hangs at one step of a sequence.
   std::set<std::string> unanswered;
+  // Noise on the line that the unit did not send: kStrayByte every `period_ms`, the first at
+  // `first_ms`, among the unit's own bytes by when each is due.
+  void SendStrayBytes(std::int64_t first_ms, int period_ms);
+  static constexpr char kStrayByte = '\xff';
 
   bool IsOpen() const { return open_; }
   const std::string& OpenName() const { return open_name_; }
@@ -60,12 +65,17 @@ class FakeSerialDevice final : public SerialDevice {
   std::string LastOpenDetail() const override { return last_detail_; }
 
  private:
+  // The stray bytes due by now reach the panel's end of the line, each when it was due.
+  void ArriveStrayBytes();
+
   VirtualClock& clock_;
   UnitLine& line_;
   PanelLineEnd end_;
   std::set<std::string> ports_;
   std::set<std::string> busy_;
-  std::string command_;  // the command line being written, for `unanswered`
+  std::string command_;                        // the command line being written, for `unanswered`
+  std::optional<std::int64_t> next_stray_ms_;  // when the next stray byte is due, if any
+  int stray_period_ms_ = 0;
   bool open_ = false;
   std::string open_name_;
   std::string last_detail_;
