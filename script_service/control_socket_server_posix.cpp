@@ -203,11 +203,17 @@ void ControlSocketServer::Impl::Settle(ScriptClientId id, Client& client) {
     Drop(id);
     return;
   }
+  // Not read while it has nothing more to give (hung up) or no room to give it in: it would be
+  // readable on every turn of the loop.
+  const bool reads = client.lines.WantsInput();
+  const bool writes = !client.lines.Unsent().empty();
   DescriptorInterest interest = DescriptorInterest::kNone;
-  if (!client.lines.Unsent().empty()) {
+  if (reads && writes) {
     interest = DescriptorInterest::kReadWrite;
-  } else if (client.lines.WantsInput()) {
+  } else if (reads) {
     interest = DescriptorInterest::kRead;
+  } else if (writes) {
+    interest = DescriptorInterest::kWrite;
   }
   if (interest != client.interest) {
     client.interest = interest;
