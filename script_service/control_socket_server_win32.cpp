@@ -98,13 +98,14 @@ struct ControlSocketServer::Impl {
     Operation connect;
   };
 
-  explicit Impl(DescriptorWatcher& watcher) : watcher(watcher), security(user) {}
+  Impl(DescriptorWatcher& watcher, ConsoleReport report)
+      : watcher(watcher), report(std::move(report)), security(user) {}
 
   bool Serve(const std::string& device, std::string& error);
   void Stop();
   // Makes instances that wait for connections, as many as the clients that may still come and
   // one more, whose client is turned away busy; stops short where the system will not make one,
-  // until a client leaves.
+  // until a client leaves or the controller asks again.
   void Listen();
   // Waits on the instance for a connection; false when it could not.
   bool Adopt(std::unique_ptr<Listener> listener);
@@ -120,14 +121,17 @@ struct ControlSocketServer::Impl {
   void Settle(ScriptClientId id, Client& client);
   void Drop(ScriptClientId id);
   void Watch(Operation& operation);
+  void TellOfShortage(DWORD error);
   // Ends the instance's pending operations before their buffers go.
   static void CancelPending(HANDLE pipe, Operation& operation);
 
   DescriptorWatcher& watcher;
+  ConsoleReport report;
   const OurUser user;
   OwnerOnlySecurity security;
   std::wstring name;
   bool serving = false;
+  bool told_of_shortage = false;  // this session's console has heard that no instance was made
   // By the event of their connect.
   std::map<HANDLE, std::unique_ptr<Listener>> listeners;
   std::map<ScriptClientId, Client> clients;
@@ -167,6 +171,7 @@ bool ControlSocketServer::Impl::Serve(const std::string& device, std::string& er
     return false;
   }
   serving = true;
+  told_of_shortage = false;
   if (!Adopt(std::move(first))) {
     serving = false;
     error = "cannot wait for connections on " + Narrow(name) + ": " + SystemMessage(GetLastError());
@@ -203,8 +208,18 @@ void ControlSocketServer::Impl::Listen() {
         name.c_str(), PIPE_ACCESS_DUPLEX | FILE_FLAG_OVERLAPPED,
         PIPE_TYPE_BYTE | PIPE_READMODE_BYTE | PIPE_WAIT | PIPE_REJECT_REMOTE_CLIENTS, kMaxInstances,
         kOutputBufferBytes, kInputBufferBytes, 0, security.Attributes()));
-    if (!next->pipe.Valid() || !Adopt(std::move(next))) return;
+    if (!next->pipe.Valid() || !Adopt(std::move(next))) {
+      TellOfShortage(GetLastError());
+      return;
+    }
   }
+}
+
+void ControlSocketServer::Impl::TellOfShortage(DWORD error) {
+  if (told_of_shortage) return;
+  told_of_shortage = true;
+  report("control socket " + Narrow(name) + " cannot make an instance for the next script: " +
+         SystemMessage(error) + "; it tries again at each poll");
 }
 
 void ControlSocketServer::Impl::OnConnected(std::unique_ptr<Listener> connected) {
@@ -358,8 +373,8 @@ void ControlSocketServer::Impl::Stop() {
   name.clear();
 }
 
-ControlSocketServer::ControlSocketServer(DescriptorWatcher& watcher)
-    : impl_(std::make_unique<Impl>(watcher)) {}
+ControlSocketServer::ControlSocketServer(DescriptorWatcher& watcher, ConsoleReport report)
+    : impl_(std::make_unique<Impl>(watcher, std::move(report))) {}
 
 ControlSocketServer::~ControlSocketServer() { impl_->Stop(); }
 
@@ -374,6 +389,10 @@ bool ControlSocketServer::Serving() const { return impl_->serving; }
 std::filesystem::path ControlSocketServer::Path() const { return impl_->name; }
 
 int ControlSocketServer::ClientCount() const { return static_cast<int>(impl_->clients.size()); }
+
+void ControlSocketServer::Retry() {
+  if (impl_->serving) impl_->Listen();
+}
 
 void ControlSocketServer::OnReady(WatchedHandle handle) {
   Impl& impl = *impl_;

@@ -104,7 +104,8 @@ class ControlPipeServerTest : public ::testing::Test {
   // The port's name is the process's own, so that test programs run side by side.
   const std::string port = "PIPETEST" + std::to_string(GetCurrentProcessId());
   SignalledEvents events;
-  ControlSocketServer server{events};
+  std::vector<std::string> console;
+  ControlSocketServer server{events, [this](const std::string& line) { console.push_back(line); }};
 };
 
 TEST_F(ControlPipeServerTest, AnswersEachLineInTurnAndGoesQuiet) {
@@ -258,6 +259,7 @@ TEST_F(ControlPipeServerTest, StopClosesEveryClientAndThePipe) {
   server.Stop();
   EXPECT_FALSE(client.Arrived().has_value());
   EXPECT_FALSE(RawClient(name).Connected());
+  EXPECT_TRUE(console.empty());
 }
 
 }  // namespace

@@ -1,7 +1,8 @@
 // The Unix socket's server on its own, with the loop's part played by the test: every
 // descriptor it watches that is ready for what it is watched for is handed back to it, as the
-// shell does. A server that watched a descriptor it would not serve (readable, but not read)
-// would be handed it for ever; here that shows as a loop that never goes quiet.
+// shell does. A server that watched a descriptor it would not serve (readable, but not read;
+// a listener it cannot accept on) would be handed it for ever; here that shows as a loop that
+// never goes quiet.
 #include "script_service/control_socket_server.h"
 
 #include <gtest/gtest.h>
@@ -14,9 +15,11 @@
 #include <optional>
 #include <ostream>
 #include <string>
+#include <vector>
 
 #include "base/unique_fd.h"
 #include "tests/support/descriptor_readiness.h"
+#include "tests/support/no_descriptor_left.h"
 #include "tests/support/scoped_runtime_dir.h"
 
 namespace orvane {
@@ -118,7 +121,8 @@ class ControlSocketServerTest : public ::testing::Test {
 
   ScopedRuntimeDir runtime;
   ReadyDescriptors loop;
-  ControlSocketServer server{loop};
+  std::vector<std::string> console;
+  ControlSocketServer server{loop, [this](const std::string& line) { console.push_back(line); }};
   int listener = -1;
 };
 
@@ -188,6 +192,56 @@ INSTANTIATE_TEST_SUITE_P(
                          EXPECT_EQ(waiting->text, "uu");
                        }}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// Connections that come faster than the window takes them are taken a few at each readiness,
+// the window's other messages in between; all are served or turned away in the end.
+TEST_F(ControlSocketServerTest, TakesABoundedNumberOfConnectionsAtEachReadiness) {
+  std::vector<UniqueFd> clients;
+  for (int i = 0; i <= ControlSocketServer::kMaxClients; ++i) {
+    clients.push_back(Connect(server.Path()));
+    ASSERT_TRUE(clients.back().Valid()) << i;
+  }
+  server.OnReady(listener);
+  EXPECT_EQ(server.ClientCount(), ControlSocketServer::kAcceptsPerReadiness);
+  EXPECT_EQ(loop.InterestIn(listener), DescriptorInterest::kRead);
+  ASSERT_TRUE(loop.Quiesce(server));
+  EXPECT_EQ(server.ClientCount(), ControlSocketServer::kMaxClients);
+  // The one past the cap hears why, and is closed.
+  EXPECT_EQ(Arrived(clients.back().Get()), "ERROR busy\n");
+  EXPECT_EQ(Arrived(clients.back().Get()), std::nullopt);
+}
+
+// With no descriptor left for a connection the listener is let be, said once, and watched again
+// when a client of ours closes or the controller asks again.
+TEST_F(ControlSocketServerTest, OutOfDescriptorsWaitsForAClientToLeaveOrARetry) {
+  const UniqueFd first = Connect(server.Path());
+  ASSERT_TRUE(loop.Quiesce(server));
+  ASSERT_EQ(server.ClientCount(), 1);
+  // Both wait in the listener's queue.
+  const UniqueFd second = Connect(server.Path());
+  const UniqueFd third = Connect(server.Path());
+  ASSERT_TRUE(second.Valid() && third.Valid());
+  {
+    const NoDescriptorLeft none;
+    EXPECT_TRUE(loop.Quiesce(server));
+    EXPECT_EQ(loop.InterestIn(listener), DescriptorInterest::kNone);
+    EXPECT_EQ(server.ClientCount(), 1);
+    // The first is done: its descriptor goes to the second, and the third finds none again.
+    ASSERT_EQ(::shutdown(first.Get(), SHUT_WR), 0);
+    EXPECT_TRUE(loop.Quiesce(server));
+    EXPECT_EQ(server.ClientCount(), 1);
+    EXPECT_EQ(loop.InterestIn(listener), DescriptorInterest::kNone);
+  }
+  EXPECT_TRUE(loop.Quiesce(server));
+  EXPECT_EQ(server.ClientCount(), 1);
+  server.Retry();
+  EXPECT_TRUE(loop.Quiesce(server));
+  EXPECT_EQ(server.ClientCount(), 2);
+  EXPECT_EQ(loop.InterestIn(listener), DescriptorInterest::kRead);
+  EXPECT_EQ(console, std::vector<std::string>{"control socket " + server.Path().string() +
+                                              " takes no new connection until a script leaves: " +
+                                              std::strerror(EMFILE)});
+}
 
 }  // namespace
 }  // namespace test

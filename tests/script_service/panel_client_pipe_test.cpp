@@ -24,7 +24,7 @@ class EchoPanel final : public DescriptorWatcher {
  public:
   explicit EchoPanel(const std::string& port) {
     thread_ = std::jthread([this, port](std::stop_token stop) {
-      ControlSocketServer server(*this);
+      ControlSocketServer server(*this, [](const std::string&) {});
       std::string error;
       serving_ = server.Serve(port, error);
       started_ = true;

@@ -218,7 +218,7 @@ TEST_F(PanelDialogTest, ReadyDescriptorIsAMessageFollowedByOneIdleCall) {
 // loop reads it no more, and the loop is not woken for it again.
 TEST_F(PanelDialogTest, AScriptThatStopsReadingWakesTheLoopNoMore) {
   const test::ScopedRuntimeDir runtime;
-  ControlSocketServer server(dialog);
+  ControlSocketServer server(dialog, [](const std::string&) {});
   std::string error;
   ASSERT_TRUE(server.Serve("/dev/ttyS9", error)) << error;
   // Long answers fill the socket's buffer in a few hundred lines.
