@@ -66,7 +66,8 @@ class ControlSocketServer {
   void OnReady(WatchedHandle handle);
   // Tries again what the system refused and no readiness will bring back: on Linux accepting,
   // stopped when the panel had no descriptor left; on Windows making the instances that wait
-  // for connections. The controller asks at each poll tick.
+  // for connections, and letting go a turned-away client that holds its end. The controller
+  // asks at each poll tick.
   void Retry();
   // The next whole line of a client that has no request unanswered; the client then waits for
   // its Answer. Clients take turns.
