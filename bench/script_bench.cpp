@@ -135,7 +135,9 @@ std::vector<double> DirectRoundTrips(const std::string& device) {
 std::vector<double> ScriptRoundTrips(const std::string& device, const char* command, int count,
                                      int period_ms, const char* answer) {
   std::string not_accepted;
-  const std::unique_ptr<PanelClient> panel = PanelClient::Connect(device, not_accepted);
+  std::string passed_over;
+  const std::unique_ptr<PanelClient> panel =
+      PanelClient::Connect(device, not_accepted, passed_over);
   if (!panel) return {};
   std::vector<double> trips;
   const double start = SteadyMs();

@@ -17,7 +17,9 @@ COrvaneGUIV2Dlg::COrvaneGUIV2Dlg(Window& window, SerialDevice& device, Clock& cl
       list_ports_(std::move(list_ports)),
       m_port(device),
       exchange_(m_port, clock),
-      script_server_(window),
+      script_server_(
+          window,
+          [&window](const std::string& line) { window.ReportToConsole("OrvaneGUIV2: " + line); }),
       poll_timer_(window, kPollTimerId, kPollTimerMs),
       countdown_timer_(window, kCountdownTimerId, kCountdownTimerMs) {
   exchange_.SetAttemptObserver(std::move(record_attempt));

@@ -25,6 +25,9 @@ void COrvaneGUIV2Dlg::QueueStep(int button, PendingCommand code, std::optional<s
 }
 
 void COrvaneGUIV2Dlg::OnPollTick() {
+  // What the system refused the scripts' service (a descriptor, a pipe instance) is tried
+  // again at the poll's pace.
+  script_server_.Retry();
   if (m_bPolling) QueueCommand(PC_QUERY_STATUS);
 }
 

@@ -24,13 +24,18 @@ class OurUser {
   PSID Sid() const;
   // Whether the process `pid` runs as this user.
   bool Runs(DWORD pid) const;
+  // Whether the object's owner is this user's SID (GetSecurityInfo on a handle opened with
+  // READ_CONTROL, which GENERIC_READ gives). Only a process of the user, or one with the
+  // privilege to restore files, can make an object of the user's.
+  bool Owns(HANDLE object) const;
 
  private:
   std::vector<BYTE> token_user_;
 };
 
-// A security descriptor whose DACL grants the pipe to one user only: no one else, not even
-// Everyone read.
+// A security descriptor that makes the user the pipe's owner, whatever the token's default
+// owner (Administrators for an elevated administrator), and whose DACL grants the pipe to the
+// user only: no one else, not even Everyone read.
 class OwnerOnlySecurity {
  public:
   explicit OwnerOnlySecurity(const OurUser& user);
@@ -46,6 +51,5 @@ class OwnerOnlySecurity {
 
 // The process at the other end of a connected pipe instance, when it runs as `user`.
 std::optional<DWORD> PipeClientOf(const OurUser& user, HANDLE pipe);
-std::optional<DWORD> PipeServerOf(const OurUser& user, HANDLE pipe);
 
 }  // namespace orvane

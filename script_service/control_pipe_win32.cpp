@@ -1,3 +1,8 @@
+// clang-format off
+#include <windows.h>
+#include <aclapi.h>
+// clang-format on
+
 #include "base/unique_handle.h"
 #include "base/win32_text.h"
 #include "link/port_name.h"
@@ -28,11 +33,6 @@ PSID SidOf(const std::vector<BYTE>& token_user) {
   return reinterpret_cast<const TOKEN_USER*>(token_user.data())->User.Sid;
 }
 
-std::optional<DWORD> IfOurs(const OurUser& user, BOOL known, ULONG pid) {
-  if (!known || !user.Runs(pid)) return std::nullopt;
-  return pid;
-}
-
 }  // namespace
 
 std::optional<std::wstring> ControlPipeName(const std::string& device) {
@@ -59,6 +59,19 @@ bool OurUser::Runs(DWORD pid) const {
   return !theirs.empty() && EqualSid(SidOf(theirs), Sid());
 }
 
+bool OurUser::Owns(HANDLE object) const {
+  if (!Known()) return false;
+  PSID owner = nullptr;
+  PSECURITY_DESCRIPTOR descriptor = nullptr;
+  if (GetSecurityInfo(object, SE_KERNEL_OBJECT, OWNER_SECURITY_INFORMATION, &owner, nullptr,
+                      nullptr, nullptr, &descriptor) != ERROR_SUCCESS) {
+    return false;
+  }
+  const bool ours = owner != nullptr && EqualSid(owner, Sid());
+  LocalFree(descriptor);
+  return ours;
+}
+
 OwnerOnlySecurity::OwnerOnlySecurity(const OurUser& user) {
   if (!user.Known()) return;
   const DWORD acl_size = sizeof(ACL) + sizeof(ACCESS_ALLOWED_ACE) + GetLengthSid(user.Sid());
@@ -67,6 +80,7 @@ OwnerOnlySecurity::OwnerOnlySecurity(const OurUser& user) {
   built_ = InitializeAcl(acl, acl_size, ACL_REVISION) &&
            AddAccessAllowedAce(acl, ACL_REVISION, GENERIC_ALL, user.Sid()) &&
            InitializeSecurityDescriptor(&descriptor_, SECURITY_DESCRIPTOR_REVISION) &&
+           SetSecurityDescriptorOwner(&descriptor_, user.Sid(), FALSE) &&
            SetSecurityDescriptorDacl(&descriptor_, TRUE, acl, FALSE);
   attributes_ = {sizeof(SECURITY_ATTRIBUTES), &descriptor_, FALSE};
 }
@@ -75,14 +89,8 @@ SECURITY_ATTRIBUTES* OwnerOnlySecurity::Attributes() { return built_ ? &attribut
 
 std::optional<DWORD> PipeClientOf(const OurUser& user, HANDLE pipe) {
   ULONG pid = 0;
-  const BOOL known = GetNamedPipeClientProcessId(pipe, &pid);
-  return IfOurs(user, known, pid);
-}
-
-std::optional<DWORD> PipeServerOf(const OurUser& user, HANDLE pipe) {
-  ULONG pid = 0;
-  const BOOL known = GetNamedPipeServerProcessId(pipe, &pid);
-  return IfOurs(user, known, pid);
+  if (!GetNamedPipeClientProcessId(pipe, &pid) || !user.Runs(pid)) return std::nullopt;
+  return pid;
 }
 
 }  // namespace orvane

@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -28,18 +29,25 @@ struct ScriptLine {
 // The panel's local control socket: a Unix domain socket at the port's socket path, or on
 // Windows a named pipe named by the port (script_service/control_pipe.h), open only to the
 // user's own processes. Everything is non-blocking and driven by the event loop through
-// the watcher. Each client has at most one request taken and unanswered; its next line waits
-// in its bounded input buffer, and once that is full the server stops reading from it, so a
-// flood pushes back on the sender instead of growing the panel. A client whose unread answers
-// fill its output buffer is dropped.
+// the watcher, with bounded work at each readiness. Each client has at most one request taken
+// and unanswered; its next line waits in its bounded input buffer, and once that is full the
+// server stops reading from it, so a flood pushes back on the sender instead of growing the
+// panel. A client whose unread answers fill its output buffer is dropped.
 class ControlSocketServer {
  public:
   static constexpr int kMaxClients = 64;
   static constexpr std::size_t kMaxLine = CommandExchange::kMaxCommandLength;
   static constexpr std::size_t kInputBufferBytes = 512;
   static constexpr std::size_t kOutputBufferBytes = 4096;
+  // Connections taken at one readiness of the listener; the rest wait for the next, after the
+  // window's other messages.
+  static constexpr int kAcceptsPerReadiness = 8;
 
-  explicit ControlSocketServer(DescriptorWatcher& watcher);
+  // A line for the panel's console: what stops the service short while it serves, said once a
+  // session.
+  using ConsoleReport = std::function<void(const std::string& line)>;
+
+  ControlSocketServer(DescriptorWatcher& watcher, ConsoleReport report);
   ~ControlSocketServer();
   ControlSocketServer(const ControlSocketServer&) = delete;
   ControlSocketServer& operator=(const ControlSocketServer&) = delete;
@@ -56,6 +64,11 @@ class ControlSocketServer {
 
   // A watched descriptor is ready: accepts, reads and writes what it can without blocking.
   void OnReady(WatchedHandle handle);
+  // Tries again what the system refused and no readiness will bring back: on Linux accepting,
+  // stopped when the panel had no descriptor left; on Windows making the instances that wait
+  // for connections, and letting go a turned-away client that holds its end. The controller
+  // asks at each poll tick.
+  void Retry();
   // The next whole line of a client that has no request unanswered; the client then waits for
   // its Answer. Clients take turns.
   std::optional<ScriptLine> NextLine();

@@ -49,11 +49,17 @@ struct ControlSocketServer::Impl {
     DescriptorInterest interest = DescriptorInterest::kNone;
   };
 
-  explicit Impl(DescriptorWatcher& watcher) : watcher(watcher) {}
+  Impl(DescriptorWatcher& watcher, ConsoleReport report)
+      : watcher(watcher), report(std::move(report)) {}
 
   bool Serve(const std::string& device, std::string& error);
   void Stop();
   void Accept();
+  // With no descriptor left for a connection, the listener stays readable and every accept
+  // fails at once: it is not watched until one of our clients closes or the controller asks
+  // again.
+  void StopAccepting(int error);
+  void ResumeAccepting();
   void Read(ScriptClientId id, Client& client);
   void Flush(ScriptClientId id, Client& client);
   void Answer(ScriptClientId id, std::string_view answer);
@@ -62,7 +68,10 @@ struct ControlSocketServer::Impl {
   void Drop(ScriptClientId id);
 
   DescriptorWatcher& watcher;
+  ConsoleReport report;
   UniqueFd listener;
+  bool accepting = false;         // the listener is watched
+  bool told_of_shortage = false;  // this session's console has heard why accepting stopped
   std::filesystem::path path;
   RemovedOnSignalEntry removed_on_signal;
   std::map<ScriptClientId, Client> clients;
@@ -109,7 +118,8 @@ bool ControlSocketServer::Impl::Serve(const std::string& device, std::string& er
   listener = std::move(fd);
   path = socket_path;
   removed_on_signal.Publish(path.native());
-  watcher.WatchDescriptor(listener.Get(), DescriptorInterest::kRead);
+  told_of_shortage = false;
+  ResumeAccepting();
   return true;
 }
 
@@ -117,6 +127,7 @@ void ControlSocketServer::Impl::Stop() {
   while (!clients.empty()) Drop(clients.begin()->first);
   if (!listener.Valid()) return;
   watcher.WatchDescriptor(listener.Get(), DescriptorInterest::kNone);
+  accepting = false;
   listener.Reset();
   removed_on_signal.Withdraw();
   ::unlink(path.c_str());
@@ -124,10 +135,11 @@ void ControlSocketServer::Impl::Stop() {
 }
 
 void ControlSocketServer::Impl::Accept() {
-  for (;;) {
+  for (int taken = 0; taken < kAcceptsPerReadiness; ++taken) {
     UniqueFd fd(::accept4(listener.Get(), nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC));
     if (!fd.Valid()) {
       if (errno == EINTR || errno == ECONNABORTED) continue;
+      if (errno == EMFILE || errno == ENFILE) StopAccepting(errno);
       return;
     }
     // Only the user's own processes may drive the unit: the check is made on the connection,
@@ -145,6 +157,21 @@ void ControlSocketServer::Impl::Accept() {
     client.fd = std::move(fd);
     Settle(id, client);
   }
+}
+
+void ControlSocketServer::Impl::StopAccepting(int error) {
+  accepting = false;
+  watcher.WatchDescriptor(listener.Get(), DescriptorInterest::kNone);
+  if (told_of_shortage) return;
+  told_of_shortage = true;
+  report("control socket " + path.string() +
+         " takes no new connection until a script leaves: " + std::strerror(error));
+}
+
+void ControlSocketServer::Impl::ResumeAccepting() {
+  if (accepting || !listener.Valid()) return;
+  accepting = true;
+  watcher.WatchDescriptor(listener.Get(), DescriptorInterest::kRead);
 }
 
 void ControlSocketServer::Impl::Read(ScriptClientId id, Client& client) {
@@ -203,11 +230,17 @@ void ControlSocketServer::Impl::Settle(ScriptClientId id, Client& client) {
     Drop(id);
     return;
   }
+  // Not read while it has nothing more to give (hung up) or no room to give it in: it would be
+  // readable on every turn of the loop.
+  const bool reads = client.lines.WantsInput();
+  const bool writes = !client.lines.Unsent().empty();
   DescriptorInterest interest = DescriptorInterest::kNone;
-  if (!client.lines.Unsent().empty()) {
+  if (reads && writes) {
     interest = DescriptorInterest::kReadWrite;
-  } else if (client.lines.WantsInput()) {
+  } else if (reads) {
     interest = DescriptorInterest::kRead;
+  } else if (writes) {
+    interest = DescriptorInterest::kWrite;
   }
   if (interest != client.interest) {
     client.interest = interest;
@@ -224,10 +257,12 @@ void ControlSocketServer::Impl::Drop(ScriptClientId id) {
   }
   client_of_fd.erase(fd);
   clients.erase(found);
+  // A descriptor is free again.
+  ResumeAccepting();
 }
 
-ControlSocketServer::ControlSocketServer(DescriptorWatcher& watcher)
-    : impl_(std::make_unique<Impl>(watcher)) {}
+ControlSocketServer::ControlSocketServer(DescriptorWatcher& watcher, ConsoleReport report)
+    : impl_(std::make_unique<Impl>(watcher, std::move(report))) {}
 
 ControlSocketServer::~ControlSocketServer() { impl_->Stop(); }
 
@@ -242,6 +277,8 @@ bool ControlSocketServer::Serving() const { return impl_->listener.Valid(); }
 std::filesystem::path ControlSocketServer::Path() const { return impl_->path; }
 
 int ControlSocketServer::ClientCount() const { return static_cast<int>(impl_->clients.size()); }
+
+void ControlSocketServer::Retry() { impl_->ResumeAccepting(); }
 
 void ControlSocketServer::OnReady(WatchedHandle fd) {
   if (impl_->listener.Valid() && fd == impl_->listener.Get()) {

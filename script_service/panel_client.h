@@ -23,11 +23,14 @@ class PanelClient {
   static constexpr int kConnectTimeoutSeconds = 1;
 
   // Connected to the panel that serves the port `device` (any of its names); nothing when none
-  // does: no socket, one left behind by a panel that has gone, one in a directory that another
-  // user owns, may write or has put a link at, or one served by another user. Nothing, with
-  // why in `failure`, when the socket is there but does not accept the connection within
-  // kConnectTimeoutSeconds. On Windows the same, with the port's named pipe for the socket.
-  static std::unique_ptr<PanelClient> Connect(const std::string& device, std::string& failure);
+  // does: no socket, one left behind by a panel that has gone, or one in a directory that
+  // another user owns, may write or has put a link at. Nothing, with why in `failure`, when the
+  // socket is there but does not accept the connection within kConnectTimeoutSeconds. Nothing,
+  // named in `passed_over`, when another user serves the socket; on Windows, where the port's
+  // named pipe stands for the socket, when the pipe's owner is not this user's SID. The caller
+  // then opens the port itself, as when there is none.
+  static std::unique_ptr<PanelClient> Connect(const std::string& device, std::string& failure,
+                                              std::string& passed_over);
 
   virtual ~PanelClient() = default;
   // The panel's process id.

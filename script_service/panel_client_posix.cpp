@@ -109,7 +109,8 @@ class SocketPanelClient final : public PanelClient {
 
 }  // namespace
 
-std::unique_ptr<PanelClient> PanelClient::Connect(const std::string& device, std::string& failure) {
+std::unique_ptr<PanelClient> PanelClient::Connect(const std::string& device, std::string& failure,
+                                                  std::string& passed_over) {
   const std::filesystem::path path = ControlSocketPathOfPort(device);
   // Only where the panel itself would serve: a socket in a directory that another user could
   // have put it in is not looked at, whoever serves it.
@@ -134,7 +135,10 @@ std::unique_ptr<PanelClient> PanelClient::Connect(const std::string& device, std
   // Only a panel of our own user gets our commands: a socket that root or another user bound
   // in our place is not the panel.
   const std::optional<pid_t> panel = PeerOfOurUser(fd.Get());
-  if (!panel) return nullptr;
+  if (!panel) {
+    passed_over = path.string() + " is served by another user: not used";
+    return nullptr;
+  }
   if (::fcntl(fd.Get(), F_SETFL, O_NONBLOCK) != 0) return nullptr;
   return std::make_unique<SocketPanelClient>(std::move(fd), static_cast<long>(*panel), path);
 }

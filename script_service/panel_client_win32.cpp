@@ -123,7 +123,8 @@ class PipePanelClient final : public PanelClient {
 
 }  // namespace
 
-std::unique_ptr<PanelClient> PanelClient::Connect(const std::string& device, std::string& failure) {
+std::unique_ptr<PanelClient> PanelClient::Connect(const std::string& device, std::string& failure,
+                                                  std::string& passed_over) {
   const std::optional<std::wstring> pipe_name = ControlPipeName(device);
   // A name that is no port has no pipe (orvane-ctl refuses it before it gets here).
   if (!pipe_name) return nullptr;
@@ -147,15 +148,20 @@ std::unique_ptr<PanelClient> PanelClient::Connect(const std::string& device, std
   }
   // No pipe: no panel serves the port, and the caller goes to the port itself.
   if (!pipe.Valid()) return nullptr;
-  // Only a panel of our own user gets our commands: a pipe that another user made in the
-  // panel's place is not the panel.
-  const OurUser user;
-  const std::optional<DWORD> panel = PipeServerOf(user, pipe.Get());
-  if (!panel) return nullptr;
+  // Only a pipe of our own user gets our commands: the panel makes it the user's, and another
+  // user's program that made it in the panel's place cannot. Its server's process id would
+  // not do: another program can arrange for it to be reused.
+  if (!OurUser().Owns(pipe.Get())) {
+    passed_over = Narrow(name) + " is not this user's: not used";
+    return nullptr;
+  }
+  // For the note only.
+  ULONG panel = 0;
+  if (!GetNamedPipeServerProcessId(pipe.Get(), &panel)) return nullptr;
   UniqueHandle event(CreateEventW(nullptr, TRUE, FALSE, nullptr));
   if (event.Get() == nullptr) return nullptr;
   return std::make_unique<PipePanelClient>(std::move(pipe), std::move(event),
-                                           static_cast<long>(*panel), name);
+                                           static_cast<long>(panel), name);
 }
 
 }  // namespace orvane

@@ -33,11 +33,13 @@ int ListPorts(std::ostream& out) {
 // A script that is told the path need not know where the user's runtime area is.
 int ShowSocket(const std::string& device, std::ostream& out, std::ostream& err) {
   std::string failure;
-  const std::unique_ptr<PanelClient> panel = PanelClient::Connect(device, failure);
+  std::string passed_over;
+  const std::unique_ptr<PanelClient> panel = PanelClient::Connect(device, failure, passed_over);
   if (panel) {
     out << panel->Address() << '\n';
     return kExitOk;
   }
+  if (failure.empty()) failure = passed_over;
   err << "orvane-ctl: " << (failure.empty() ? "no panel serves " + device + " to scripts" : failure)
       << '\n';
   return kCtlNoResponse;
@@ -173,7 +175,8 @@ int RunCtl(const CtlOptions& given, std::ostream& out, std::ostream& err) {
   if (!options.direct) {
     // The panel that holds the port shares it; without one, the port is opened here.
     std::string failure;
-    if (const auto panel = PanelClient::Connect(options.port, failure)) {
+    std::string passed_over;
+    if (const auto panel = PanelClient::Connect(options.port, failure, passed_over)) {
       return RunThroughPanel(options, *panel, out, err);
     }
     // A socket that is there but takes no connection is a panel that hangs with the port:
@@ -182,6 +185,8 @@ int RunCtl(const CtlOptions& given, std::ostream& out, std::ostream& err) {
       err << "orvane-ctl: " << failure << '\n';
       return kCtlNoResponse;
     }
+    // Another user's: said, and the port is tried as if there were none.
+    if (!passed_over.empty()) err << "orvane-ctl: " << passed_over << '\n';
   }
   return RunDirect(options, out, err);
 }

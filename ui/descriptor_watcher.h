@@ -11,9 +11,18 @@ using WatchedHandle = void*;
 using WatchedHandle = int;
 #endif
 
-// What a descriptor is watched for; kNone stops watching it. An event handle has no direction:
-// any interest but kNone waits for it to be signalled.
-enum class DescriptorInterest { kNone, kRead, kReadWrite };
+// What a descriptor is watched for; kNone stops watching it. Reading is asked for only while
+// the watcher's owner will read: a socket whose peer has shut its sending side, or whose bytes
+// wait behind a full buffer, is readable on every turn of the loop. An event handle has no
+// direction: any interest but kNone waits for it to be signalled.
+enum class DescriptorInterest { kNone, kRead, kWrite, kReadWrite };
+
+constexpr bool WatchesReading(DescriptorInterest interest) {
+  return interest == DescriptorInterest::kRead || interest == DescriptorInterest::kReadWrite;
+}
+constexpr bool WatchesWriting(DescriptorInterest interest) {
+  return interest == DescriptorInterest::kWrite || interest == DescriptorInterest::kReadWrite;
+}
 
 // The event loop's watch on descriptors that must never block it (the control socket and its
 // clients). Readiness comes back through the loop as a message of its own, handled one at a

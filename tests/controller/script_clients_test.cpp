@@ -51,13 +51,15 @@ TEST_F(ScriptClientsTest, FiftyClientsAtOnceAreEachAnsweredOnce) {
   EXPECT_TRUE(panel.dlg.View().connected);
 }
 
+// The one turned away is closed at once on Linux; a pipe's instance is kept while its client
+// may still be reading the answer, until the second poll tick at the latest.
 TEST_F(ScriptClientsTest, ClientsPastTheCapAreTurnedAwayBusy) {
   ASSERT_TRUE(panel.Connect());
   std::vector<std::unique_ptr<ScriptClient>> scripts;
   for (int i = 0; i < ControlSocketServer::kMaxClients; ++i) scripts.push_back(Script());
   const std::unique_ptr<ScriptClient> late = Script();
   EXPECT_EQ(late->Answers(), Lines{"ERROR busy"});
-  EXPECT_TRUE(late->ClosedByPanel());
+  EXPECT_TRUE(panel.window.RunUntil([&late] { return late->ClosedByPanel(); }, 3 * kPollTimerMs));
   scripts.front()->Vanish();
   panel.window.Settle();
   EXPECT_EQ(Ask("vv\n"), Lines{"DATA 23"});

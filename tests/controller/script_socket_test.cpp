@@ -9,6 +9,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -16,6 +17,7 @@
 
 #include "base/unique_fd.h"
 #include "tests/controller/script_fixture.h"
+#include "tests/support/no_descriptor_left.h"
 #include "ui/control_ids.h"
 
 namespace orvane::test {
@@ -82,6 +84,29 @@ TEST_F(ScriptSocketTest, ReplacesAStaleSocketButNotALiveOne) {
   EXPECT_TRUE(
       panel.window.ConsoleLines()[1].starts_with("OrvaneGUIV2: scripts cannot reach the unit: "));
   EXPECT_EQ(panel.window.Boxes().size(), 0u);
+}
+
+// The panel that has no descriptor left for a script goes on with its session, says so once,
+// and takes the script once it can, at a poll tick.
+TEST_F(ScriptSocketTest, OutOfDescriptorsTheSessionGoesOnAndTheScriptIsTakenLater) {
+  ASSERT_TRUE(panel.Connect());
+  panel.ClearCommands();
+  const std::unique_ptr<ScriptClient> script = std::make_unique<ScriptClient>(Socket());
+  ASSERT_TRUE(script->Connected());
+  {
+    const NoDescriptorLeft none;
+    panel.window.RunFor(3 * kPollTimerMs);
+    EXPECT_GE(panel.Commands().size(), 2u);
+  }
+  script->Send("vv\n");
+  panel.window.RunFor(kPollTimerMs);
+  EXPECT_EQ(script->Answers(), Lines{"DATA 23"});
+  EXPECT_EQ(
+      panel.window.ConsoleLines(),
+      (Lines{"OrvaneGUIV2: control socket: " + Socket().string(),
+             "OrvaneGUIV2: control socket " + Socket().string() +
+                 " takes no new connection until a script leaves: " + std::strerror(EMFILE)}));
+  EXPECT_TRUE(panel.dlg.View().connected);
 }
 
 // The directory and socket are opened to everyone here, so that only the check on the

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include <memory>
 #include <optional>
 #include <set>
 #include <string>
@@ -78,6 +79,14 @@ class RawClient {
     return bytes;
   }
   void Vanish() { pipe_.Reset(); }
+  // Why the pipe has nothing more to give: ERROR_PIPE_NOT_CONNECTED once the server has
+  // disconnected the instance, ERROR_BROKEN_PIPE once it has closed it and all is read; 0 while
+  // it is connected.
+  DWORD End() {
+    DWORD available = 0;
+    if (PeekNamedPipe(pipe_.Get(), nullptr, 0, nullptr, &available, nullptr)) return 0;
+    return GetLastError();
+  }
 
  private:
   UniqueHandle pipe_;
@@ -104,8 +113,30 @@ class ControlPipeServerTest : public ::testing::Test {
   // Only a port's name becomes a pipe's, and pipe names are machine-wide: these tests hold
   // the lock on the test pipes (tests/script_service/CMakeLists.txt) while they serve it.
   const std::string port = "COM201";
+  // Serves `clients` of their own and returns them, accepted.
+  std::vector<std::unique_ptr<RawClient>> FillWith(int clients) {
+    std::vector<std::unique_ptr<RawClient>> served;
+    for (int i = 0; i < clients; ++i) {
+      served.push_back(std::make_unique<RawClient>(server.Path().wstring()));
+      EXPECT_TRUE(served.back()->Connected()) << i;
+    }
+    EXPECT_TRUE(RunUntil([&] { return server.ClientCount() == clients; }));
+    return served;
+  }
+
+  // Lets `client` read what the server sent it, up to `expected` bytes.
+  std::string Hear(RawClient& client, std::size_t expected) {
+    std::string heard;
+    RunUntil([&] {
+      heard += client.Arrived().value_or("");
+      return heard.size() >= expected;
+    });
+    return heard;
+  }
+
   SignalledEvents events;
-  ControlSocketServer server{events};
+  std::vector<std::string> console;
+  ControlSocketServer server{events, [this](const std::string& line) { console.push_back(line); }};
 };
 
 TEST_F(ControlPipeServerTest, AnswersEachLineInTurnAndGoesQuiet) {
@@ -222,24 +253,29 @@ TEST_F(ControlPipeServerTest, AFloodWaitsForItsTurnQuietly) {
   EXPECT_TRUE(quiet_while_waiting);
 }
 
-// The one instance past the clients served answers busy and closes; a client's leaving makes
-// room again.
+// The one instance past the clients served answers busy. It is kept while its client may be
+// reading that, as a disconnect would drop it: until the client closes its end, which makes
+// room at once, or until the second retry (poll tick) after. A served client's leaving makes
+// room too.
 TEST_F(ControlPipeServerTest, ClientsPastTheCapHearBusy) {
-  std::vector<std::unique_ptr<RawClient>> clients;
-  for (int i = 0; i < ControlSocketServer::kMaxClients; ++i) {
-    clients.push_back(std::make_unique<RawClient>(server.Path().wstring()));
-    ASSERT_TRUE(clients.back()->Connected()) << i;
-  }
-  ASSERT_TRUE(RunUntil([&] { return server.ClientCount() == ControlSocketServer::kMaxClients; }));
+  std::vector<std::unique_ptr<RawClient>> clients = FillWith(ControlSocketServer::kMaxClients);
   RawClient late(server.Path().wstring());
   ASSERT_TRUE(late.Connected());
-  std::string heard;
+  EXPECT_EQ(Hear(late, 11), "ERROR busy\n");
+  // Its instance is the last there may be.
+  EXPECT_FALSE(RawClient(server.Path().wstring()).Connected());
+  late.Vanish();
+  std::unique_ptr<RawClient> later;
   ASSERT_TRUE(RunUntil([&] {
-    const std::optional<std::string> arrived = late.Arrived();
-    heard += arrived.value_or("");
-    return !arrived;
+    later = std::make_unique<RawClient>(server.Path().wstring());
+    return later->Connected();
   }));
-  EXPECT_EQ(heard, "ERROR busy\n");
+  EXPECT_EQ(Hear(*later, 11), "ERROR busy\n");
+  server.Retry();
+  ASSERT_TRUE(events.Quiesce(server));
+  EXPECT_EQ(later->End(), 0u);
+  server.Retry();
+  EXPECT_EQ(later->End(), static_cast<DWORD>(ERROR_PIPE_NOT_CONNECTED));
   EXPECT_EQ(server.ClientCount(), ControlSocketServer::kMaxClients);
   clients.front()->Vanish();
   ASSERT_TRUE(
@@ -251,6 +287,36 @@ TEST_F(ControlPipeServerTest, ClientsPastTheCapHearBusy) {
   EXPECT_TRUE(events.Quiesce(server));
 }
 
+// Every instance is disconnected at the end of a session, those whose clients still hold their
+// ends too: on Windows one that is only closed lives on with its client and keeps the pipe's
+// name, so that the next session's first instance is refused. Wine lets the name go with the
+// last server handle, so what shows here is the disconnect itself, as the clients find it.
+TEST_F(ControlPipeServerTest, TheSessionsEndDisconnectsTheInstancesThatClientsHold) {
+  std::vector<std::unique_ptr<RawClient>> clients = FillWith(ControlSocketServer::kMaxClients);
+  RawClient& answered = *clients.front();
+  ASSERT_TRUE(answered.Write("vv\n"));
+  ASSERT_TRUE(RunUntil([&] {
+    const std::optional<ScriptLine> line = server.NextLine();
+    if (line) server.Answer(line->client, "DATA vv");
+    return line.has_value();
+  }));
+  RawClient busy(server.Path().wstring());
+  ASSERT_TRUE(busy.Connected());
+  EXPECT_EQ(Hear(busy, 11), "ERROR busy\n");
+
+  // The answer left unread has had its time.
+  server.Stop();
+  for (RawClient* holder : {&answered, &busy, clients.back().get()}) {
+    EXPECT_EQ(holder->End(), static_cast<DWORD>(ERROR_PIPE_NOT_CONNECTED));
+  }
+  std::string error;
+  ASSERT_TRUE(server.Serve(port, error)) << error;
+  RawClient next(server.Path().wstring());
+  ASSERT_TRUE(next.Connected());
+  ASSERT_TRUE(next.Write("vv\n"));
+  ASSERT_TRUE(RunUntil([&] { return server.NextLine().has_value(); }));
+}
+
 TEST_F(ControlPipeServerTest, StopClosesEveryClientAndThePipe) {
   RawClient client(server.Path().wstring());
   ASSERT_TRUE(client.Connected());
@@ -259,6 +325,7 @@ TEST_F(ControlPipeServerTest, StopClosesEveryClientAndThePipe) {
   server.Stop();
   EXPECT_FALSE(client.Arrived().has_value());
   EXPECT_FALSE(RawClient(name).Connected());
+  EXPECT_TRUE(console.empty());
 }
 
 }  // namespace

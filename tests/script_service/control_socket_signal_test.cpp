@@ -39,7 +39,7 @@ TEST_P(ControlSocketEndedBySignalTest, RemovesTheSocket) {
     ::setenv("XDG_RUNTIME_DIR", root_.Path().c_str(), 1);
     ReleaseHeldPortsOnSignals();
     NoWatcher watcher;
-    ControlSocketServer server(watcher);
+    ControlSocketServer server(watcher, [](const std::string&) {});
     std::string error;
     const char served = server.Serve("/dev/ttyS9", error) ? 'y' : 'n';
     [[maybe_unused]] const ssize_t told = ::write(ready[1], &served, 1);

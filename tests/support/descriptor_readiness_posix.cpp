@@ -10,7 +10,8 @@ std::optional<WatchedHandle> FirstReadyDescriptor(
     const std::map<WatchedHandle, DescriptorInterest>& watched) {
   std::vector<pollfd> polled;
   for (const auto& [fd, interest] : watched) {
-    const short events = interest == DescriptorInterest::kReadWrite ? POLLIN | POLLOUT : POLLIN;
+    const short events = static_cast<short>((WatchesReading(interest) ? POLLIN : 0) |
+                                            (WatchesWriting(interest) ? POLLOUT : 0));
     polled.push_back({.fd = fd, .events = events, .revents = 0});
   }
   if (polled.empty() || ::poll(polled.data(), polled.size(), 0) <= 0) return std::nullopt;

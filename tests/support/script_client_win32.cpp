@@ -1,20 +1,28 @@
 #include <windows.h>
 
+#include <utility>
+
 #include "base/unique_handle.h"
 #include "tests/support/script_client.h"
 
 namespace orvane::test {
 
 // The pipe's end, overlapped: a write the panel has not taken yet stays in flight while the
-// test runs the panel's loop, which takes it.
+// test runs the panel's loop, which takes it. Once the script has sent a request or read, a
+// read stays pending, as a script's does while it waits for its answer: the panel's answers
+// go straight into it, as the system hands them to a reader that waits, and are not lost
+// when the panel then disconnects the pipe.
 struct ScriptClient::End {
   UniqueHandle pipe;
   UniqueHandle event{CreateEventW(nullptr, TRUE, FALSE, nullptr)};
   UniqueHandle read_event{CreateEventW(nullptr, TRUE, FALSE, nullptr)};
   OVERLAPPED overlapped{};
+  OVERLAPPED read_overlapped{};
+  char read_buffer[4096];
   std::string in_flight;
   std::string outgoing;
   bool writing = false;
+  bool reading = false;
   bool broken = false;
 
   // Ends a write that has finished and starts the next; false once the pipe has failed.
@@ -46,12 +54,39 @@ struct ScriptClient::End {
     return false;
   }
 
+  // Takes what the pending read got and starts the next, until one waits; what arrived is
+  // appended to `received`. False at the end of the stream.
+  bool Read(std::string& received) {
+    for (;;) {
+      if (reading) {
+        DWORD got = 0;
+        if (!GetOverlappedResult(pipe.Get(), &read_overlapped, &got, FALSE)) {
+          if (GetLastError() == ERROR_IO_INCOMPLETE) return true;
+          reading = false;
+          return false;
+        }
+        reading = false;
+        received.append(read_buffer, got);
+      }
+      read_overlapped = {};
+      read_overlapped.hEvent = read_event.Get();
+      // Finished at once or not, the count comes from the overlapped result.
+      if (!ReadFile(pipe.Get(), read_buffer, sizeof read_buffer, nullptr, &read_overlapped) &&
+          GetLastError() != ERROR_IO_PENDING) {
+        return false;
+      }
+      reading = true;
+    }
+  }
+
   void Close() {
-    if (writing) {
-      CancelIoEx(pipe.Get(), &overlapped);
+    for (auto [busy, operation] :
+         {std::pair{&writing, &overlapped}, {&reading, &read_overlapped}}) {
+      if (!*busy) continue;
+      CancelIoEx(pipe.Get(), operation);
       DWORD ignored = 0;
-      GetOverlappedResult(pipe.Get(), &overlapped, &ignored, TRUE);
-      writing = false;
+      GetOverlappedResult(pipe.Get(), operation, &ignored, TRUE);
+      *busy = false;
     }
     pipe.Reset();
   }
@@ -70,7 +105,10 @@ void ScriptClient::Vanish() { end_->Close(); }
 
 bool ScriptClient::Send(std::string_view bytes) {
   end_->outgoing.append(bytes);
-  return end_->Pump();
+  if (!end_->Pump()) return false;
+  // It waits for its answer.
+  if (!end_->Read(received_)) ended_ = true;
+  return true;
 }
 
 long ScriptClient::SendSome(std::string_view bytes) {
@@ -83,25 +121,8 @@ long ScriptClient::SendSome(std::string_view bytes) {
 
 bool ScriptClient::Receive() {
   end_->Pump();
-  char buffer[4096];
-  for (;;) {
-    DWORD available = 0;
-    if (!PeekNamedPipe(end_->pipe.Get(), nullptr, 0, nullptr, &available, nullptr)) {
-      ended_ = true;
-      return false;
-    }
-    if (available == 0) return true;
-    OVERLAPPED overlapped{};
-    overlapped.hEvent = end_->read_event.Get();
-    DWORD got = 0;
-    // What the pipe holds is read at once.
-    if (!ReadFile(end_->pipe.Get(), buffer, sizeof buffer, nullptr, &overlapped) ||
-        !GetOverlappedResult(end_->pipe.Get(), &overlapped, &got, TRUE)) {
-      ended_ = true;
-      return false;
-    }
-    received_.append(buffer, got);
-  }
+  if (!end_->Read(received_)) ended_ = true;
+  return !ended_;
 }
 
 }  // namespace orvane::test

@@ -290,7 +290,7 @@ TEST_F(CtlThroughPanelTest, SocketPrintsThePathOfTheServingPanelOnly) {
 }
 
 // A socket in our place that another user serves (one who made a /tmp directory before us,
-// say) gets none of our commands; the port is opened directly.
+// say) gets none of our commands; it is named, and the port is opened directly.
 TEST_F(CtlThroughPanelTest, SocketOfAnotherUserIsPassedBy) {
   if (::geteuid() != 0) GTEST_SKIP() << "serving as another user needs root";
   // Our path, taken before the stranger's runtime directory would be another.
@@ -319,7 +319,10 @@ TEST_F(CtlThroughPanelTest, SocketOfAnotherUserIsPassedBy) {
   ::kill(stranger, SIGKILL);
   ::waitpid(stranger, nullptr, 0);
   ASSERT_TRUE(serving) << "the other user's socket did not start";
-  ExpectDirect(outcome);
+  EXPECT_EQ(outcome.exit_code, 0) << outcome.err;
+  EXPECT_EQ(outcome.out, "vv DATA 23\n");
+  EXPECT_EQ(outcome.err,
+            "orvane-ctl: " + socket.string() + " is served by another user: not used\n");
 }
 
 // The control socket's directory as another user could have left it for us.

@@ -35,8 +35,8 @@ void PanelDialog::WatchDescriptor(int fd, DescriptorInterest interest) {
     connect(write, &QSocketNotifier::activated, this, notify);
     found = notifiers_.emplace(fd, DescriptorNotifiers{read, write}).first;
   }
-  found->second.read->setEnabled(true);
-  found->second.write->setEnabled(interest == DescriptorInterest::kReadWrite);
+  found->second.read->setEnabled(WatchesReading(interest));
+  found->second.write->setEnabled(WatchesWriting(interest));
 }
 
 void PanelDialog::PostWakeUp() {

@@ -1,6 +1,9 @@
 #include "ui/qt/panel_dialog.h"
 
 #include <gtest/gtest.h>
+#include <sys/ioctl.h>
+#include <sys/socket.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 #include <QAbstractButton>
@@ -15,11 +18,16 @@
 #include <QTest>
 #include <QTimer>
 #include <algorithm>
+#include <cstring>
 #include <map>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "base/unique_fd.h"
+#include "script_service/control_socket_server.h"
+#include "tests/support/scoped_runtime_dir.h"
 #include "tests/ui/qt/box_answerer.h"
 #include "tests/ui/qt/recording_events.h"
 #include "ui/control_ids.h"
@@ -203,6 +211,51 @@ TEST_F(PanelDialogTest, ReadyDescriptorIsAMessageFollowedByOneIdleCall) {
   dialog.WatchDescriptor(pipe_fds[1], DescriptorInterest::kNone);
   ::close(pipe_fds[0]);
   ::close(pipe_fds[1]);
+}
+
+// A script that has shut its sending side and reads none of the answers the panel holds for it
+// is readable, as at its end, on every turn of the loop: the control socket's server on this
+// loop reads it no more, and the loop is not woken for it again.
+TEST_F(PanelDialogTest, AScriptThatStopsReadingWakesTheLoopNoMore) {
+  const test::ScopedRuntimeDir runtime;
+  ControlSocketServer server(dialog, [](const std::string&) {});
+  std::string error;
+  ASSERT_TRUE(server.Serve("/dev/ttyS9", error)) << error;
+  // Long answers fill the socket's buffer in a few hundred lines.
+  const std::string answer(1000, 'a');
+  int wake_ups = 0;
+  int answered = 0;
+  events.on_descriptor = [&](int fd) {
+    ++wake_ups;
+    server.OnReady(fd);
+    while (const std::optional<ScriptLine> line = server.NextLine()) {
+      server.Answer(line->client, answer);
+      ++answered;
+    }
+  };
+  const UniqueFd script(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0));
+  sockaddr_un address{};
+  address.sun_family = AF_UNIX;
+  std::strcpy(address.sun_path, server.Path().c_str());
+  ASSERT_EQ(::connect(script.Get(), reinterpret_cast<const sockaddr*>(&address), sizeof address),
+            0);
+  // A line at a time, until an answer stays with the panel.
+  for (int sent = 1;; ++sent) {
+    ASSERT_LE(sent, 10'000) << "the socket's buffer never filled";
+    ASSERT_EQ(::send(script.Get(), "x\n", 2, MSG_NOSIGNAL), 2);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return answered == sent; }, kWaitMs));
+    int queued = 0;
+    ASSERT_EQ(::ioctl(script.Get(), FIONREAD, &queued), 0);
+    if (queued < sent * static_cast<int>(answer.size() + 1)) break;
+  }
+  const int before = wake_ups;
+  ASSERT_EQ(::shutdown(script.Get(), SHUT_WR), 0);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return wake_ups > before; }, kWaitMs));
+  Settle();
+  wake_ups = 0;
+  QTest::qWait(300);
+  EXPECT_EQ(wake_ups, 0);
+  EXPECT_EQ(server.ClientCount(), 1);
 }
 
 TEST_F(PanelDialogTest, PostedWakeUpBringsAnotherIdleCall) {
